@@ -1,0 +1,52 @@
+// The emulated PC's state as the front ends see it. Programs use DOS/dos.h;
+// only DOS/ itself and the front ends include this header.
+#pragma once
+
+#include <cstdint>
+
+namespace dos::machine {
+
+constexpr uint32_t VGA_WINDOW_SIZE = 65536;
+constexpr uint32_t FRAME_SIZE = 64000;  // 320 x 200, the displayed part
+constexpr int KEYBOARD_BUFFER_SIZE = 16;
+
+// What a front end provides. Every hook may be null (nothing to do).
+struct FrontEnd {
+    void (*pump)();                         // take pending events into the machine
+    void (*present)();                      // show the frame, wait for the display refresh
+    void (*waitForKey)();                   // block until a key waits or a quit is requested
+    void (*speakerChanged)();               // port 61h bits or the PIT channel 2 count changed
+    void (*mouseCursorChanged)(bool shown); // the driver's show counter crossed 0
+};
+
+// Installs the front end and resets the machine to its power-on state:
+// mode 03h, empty keyboard buffer, mouse driver not reset, speaker silent,
+// tick count from the local time of day.
+void powerOn(const FrontEnd* frontEnd);
+
+// The VGA window at A000:0000 (65,536 bytes; the first 64,000 are shown).
+uint8_t* vgaWindow();
+// The DAC: 256 entries of red, green, blue, 6 bits each (0..63).
+const uint8_t* dac();
+uint8_t videoMode();
+
+// Mouse hardware as the driver sees it: x in half pixels 0..639, y 0..199,
+// button bits 0 left, 1 right, 2 middle. Positions are clamped to the range.
+void setMouse(int x, int y, uint16_t buttons);
+void moveMouse(int x, int y);  // absolute, keeps the buttons
+void setMouseButtons(uint16_t buttons);
+bool mouseCursorShown();  // the driver's show counter is 0
+
+// The BIOS keyboard buffer. False when the buffer is full (the key is lost).
+bool pushKey(uint8_t character, uint8_t scanCode);
+bool keyWaiting();
+
+// Quit (window closed, SIGINT, SIGTERM). Safe to call from a signal handler.
+void requestQuit();
+bool quitRequested();
+
+// The speaker: sounding while bits 0 and 1 of port 61h are both set.
+bool speakerOn();
+uint32_t speakerFrequencyMilliHz();  // 1,193,180,000 / count (count 0 = 65,536)
+
+}  // namespace dos::machine

@@ -1,0 +1,40 @@
+#include "support/support.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace testsupport {
+
+FILE* openBytes(const std::vector<unsigned char>& bytes) {
+    // fmemopen does not copy, so each stream owns a copy that lives as long
+    // as the test program; streams in tests are few and small.
+    static std::vector<std::unique_ptr<std::vector<unsigned char>>> kept;
+    kept.push_back(std::make_unique<std::vector<unsigned char>>(bytes));
+    std::vector<unsigned char>& copy = *kept.back();
+    if (copy.empty()) {
+        // fmemopen refuses a size of 0; an empty stream reads EOF at once.
+        static char none = 0;
+        FILE* f = fmemopen(&none, 1, "rb");
+        if (f) fgetc(f);
+        return f;
+    }
+    return fmemopen(copy.data(), copy.size(), "rb");
+}
+
+std::vector<unsigned char> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string makeTempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/velmoran-test-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const char* made = mkdtemp(buffer.data());
+    return made ? std::string(made) : std::string();
+}
+
+}  // namespace testsupport
