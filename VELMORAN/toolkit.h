@@ -1,0 +1,53 @@
+// The screen toolkit: tile blits, the tile font, buttons and checkboxes,
+// and the software mouse cursor. Everything is drawn from the tile sheet
+// (tileData, b) and hit-tested against the mouse record m.
+#pragma once
+
+#include <cstdint>
+
+#include "NURV/FILE/BMP.h"
+#include "NURV/NURV.h"
+
+namespace velmoran {
+
+// The loaded tile sheet: its pixels (b.wide bytes a row, top row first) and
+// its header. A sheet smaller than 256 x 160 reads 0 outside its pixels.
+extern uint8_t* tileData;
+extern nurv::bmpHeader b;
+
+// The pointer state all screens read; refreshed by getMouseStatus.
+extern nurv::mouse m;
+
+// The cursor's save-under square: mpix[column offset][row offset].
+extern uint16_t mpix[16][16];
+
+// --- tile blits and screen clear (column and row taken modulo 16) -----------
+void plotTile16(uint16_t x, uint16_t y, uint8_t x2, uint8_t y2);
+void plotTile16Trans(uint16_t x, uint16_t y, uint8_t x2, uint8_t y2);
+void plotTile16Text(uint16_t x, uint16_t y, uint8_t x2, uint8_t y2);
+void clear();
+
+// --- tile font -------------------------------------------------------------
+void gprint(uint16_t x, uint16_t y, int16_t c);
+void gprints(uint16_t x, uint16_t y, const char* s);
+
+// --- buttons and checkboxes ----------------------------------------------------
+struct button {
+    uint8_t isClicked : 1;
+    uint16_t x1;
+    uint16_t y1;
+    uint16_t x2;
+    uint16_t y2;
+};
+
+button createButton(uint16_t x, uint16_t y, const char* s);
+button createIconButton(uint16_t x, uint16_t y, uint8_t s);
+button createCheckbox(uint16_t x, uint16_t y);
+void updateCheckbox(uint8_t i, uint16_t x, uint16_t y);
+int8_t testBtn(const button* b);
+
+// --- software cursor -------------------------------------------------------------
+void mouseShow();     // saves the square under the pointer, draws the cursor, retrace()
+void mouseRestore();  // writes the saved square back
+
+}  // namespace velmoran
