@@ -34,10 +34,14 @@ struct bmpHeader {
 // -3 bits per pixel, -4 planes or colour count.
 int8_t readImageBitmapHeader(FILE* stream, bmpHeader* e);
 
-// 2^bitsPerPixel colours (1, 2, 4 or 8 bits), or null.
+// 2^bitsPerPixel colours (1, 2, 4 or 8 bits), or null; null also when the
+// file ends inside the table.
 paletteEntry* readImageBitmapPalette(FILE* stream, bmpHeader* b);
 
-// wide * |tall| palette indices, top row first, or null.
+// wide * |tall| palette indices, top row first, or null: a negative tall is
+// a picture stored top-down; a negative wide, more than 67,108,864 pixels
+// (refused before allocating) or a file that ends before the last pixel
+// give null.
 uint8_t* readImageBitmapData(FILE* stream, bmpHeader* b);
 
 }  // namespace nurv

@@ -1,0 +1,141 @@
+// PCX pictures: header, run-length data and the trailing 256-colour palette.
+#include "NURV/FILE/PCX.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace nurv {
+
+static_assert(sizeof(paletteEntry) == 3, "the file's colours are packed RGB triples");
+
+namespace {
+
+// The header reader's working values, one per field, kept static as the
+// reader has always kept them.
+uint8_t type, version, compression, bitsPerPixel, reserved, planes;
+uint16_t xStart, yStart, xEnd, yEnd, horizontalResolution, verticalResolution;
+uint16_t bytesPerLine, paletteType, horizontalScreenSize, verticalScreenSize;
+uint8_t* reserved2;
+uint32_t i;
+
+// The data reader's block.
+uint8_t* data;
+
+// Largest block the data reader allocates for (64 Mi bytes): more than any
+// real picture, small enough that a forged header cannot ask for gigabytes.
+constexpr uint64_t maxDataSize = 67108864;
+
+// A byte of the header. Past the end of the file it reads as 255: the checks
+// up to the reserved byte refuse that, and a header cut later leaves the data
+// reader no packets, so the picture is refused there.
+uint8_t readByte(FILE* stream) {
+    return uint8_t(getc(stream));
+}
+
+uint16_t readWord(FILE* stream) {
+    const uint16_t low = readByte(stream);
+    return uint16_t(low | readByte(stream) << 8);
+}
+
+}  // namespace
+
+int8_t readImagePcxHeader(FILE* stream, pcxHeader* p) {
+    type = readByte(stream);
+    if (type != 10) return -1;
+    version = readByte(stream);
+    if (version > 5) return -2;
+    compression = readByte(stream);
+    if (compression != 1) return -3;
+    bitsPerPixel = readByte(stream);
+    if (bitsPerPixel != 1 && bitsPerPixel != 2 && bitsPerPixel != 4 && bitsPerPixel != 8) {
+        return -4;
+    }
+    xStart = readWord(stream);
+    yStart = readWord(stream);
+    xEnd = readWord(stream);
+    yEnd = readWord(stream);
+    horizontalResolution = readWord(stream);
+    verticalResolution = readWord(stream);
+    for (i = 0; i < 16; i++) {
+        const uint8_t red = readByte(stream);
+        const uint8_t green = readByte(stream);
+        const uint8_t blue = readByte(stream);
+        // Without storage from the caller the colours are passed over.
+        if (p->egaPalette) p->egaPalette[i] = paletteEntry{red, green, blue};
+    }
+    reserved = readByte(stream);
+    if (reserved != 0) return -6;
+    planes = readByte(stream);
+    bytesPerLine = readWord(stream);
+    paletteType = readWord(stream);
+    horizontalScreenSize = readWord(stream);
+    verticalScreenSize = readWord(stream);
+
+    reserved2 = static_cast<uint8_t*>(std::malloc(54));
+    if (!reserved2) return -7;
+    for (i = 0; i < 54; i++) reserved2[i] = readByte(stream);
+
+    p->type = type;
+    p->version = version;
+    p->compression = compression;
+    p->bitsPerPixel = bitsPerPixel;
+    p->bytesPerLine = bytesPerLine;
+    p->xStart = xStart;
+    p->yStart = yStart;
+    p->xEnd = xEnd;
+    p->yEnd = yEnd;
+    p->horizontalResolution = horizontalResolution;
+    p->verticalResolution = verticalResolution;
+    p->reserved = reserved;
+    p->reserved2 = reserved2;
+    p->planes = planes;
+    p->paletteType = paletteType;
+    p->horizontalScreenSize = horizontalScreenSize;
+    p->verticalScreenSize = verticalScreenSize;
+    return 0;
+}
+
+uint8_t* readImagePcxData(FILE* stream, pcxHeader* p) {
+    // 65,536 x 65,536 does not fit 32 bits; the product is taken in 64.
+    const uint64_t dataSize = (uint64_t(p->xEnd) + 1) * (uint64_t(p->yEnd) + 1);
+    if (dataSize > maxDataSize) return nullptr;
+    data = static_cast<uint8_t*>(std::malloc(size_t(dataSize)));
+    if (!data) return nullptr;
+
+    size_t index = 0;
+    while (index < dataSize) {
+        // The readers are single-threaded; the unlocked reads spare a lock
+        // per byte.
+        int tmp = getc_unlocked(stream);
+        size_t rLen = 1;
+        if (tmp != EOF && (tmp & 0xC0) == 0xC0) {
+            rLen = size_t(tmp & 0x3F);
+            tmp = getc_unlocked(stream);
+        }
+        if (tmp == EOF) {
+            // Cut short: the block would hold bytes the file never had.
+            std::free(data);
+            data = nullptr;
+            return nullptr;
+        }
+        // Runs may cross scan lines; the part of a run past the end of the
+        // block is dropped.
+        if (rLen > dataSize - index) rLen = size_t(dataSize - index);
+        std::memset(data + index, tmp, rLen);
+        index += rLen;
+    }
+    return data;
+}
+
+paletteEntry* readImagePcxVgaPalette(FILE* stream) {
+    if (getc(stream) != 12) return nullptr;
+    paletteEntry* table = static_cast<paletteEntry*>(std::malloc(768));
+    if (!table) return nullptr;
+    if (fread(table, 1, 768, stream) != 768) {
+        std::free(table);
+        return nullptr;
+    }
+    return table;
+}
+
+}  // namespace nurv

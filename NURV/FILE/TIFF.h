@@ -1,0 +1,19 @@
+// The eight-byte header of a TIFF file; nothing else of TIFF is read.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace nurv {
+
+struct tiffHeader {
+    uint16_t id;       // 0x4949 "II" or 0x4D4D "MM"
+    uint16_t version;  // read little-endian whatever id says
+    uint32_t ifdOff;   // read little-endian whatever id says
+};
+
+// 0 with *t filled and the stream at offset 8; 255 when the byte-order mark
+// is neither "II" nor "MM" or the file ends inside the header, *t untouched.
+uint8_t readImageTiffHeader(FILE* stream, tiffHeader* t);
+
+}  // namespace nurv
