@@ -1,0 +1,144 @@
+// Start-up, loading the tile sheet, handing control from screen to screen,
+// and the one exit path.
+#include "VELMORAN/game.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "DOS/dos.h"
+#include "NURV/FILE/BMP.h"
+#include "NURV/NURV.h"
+#include "VELMORAN/rules.h"
+#include "VELMORAN/screens.h"
+#include "VELMORAN/toolkit.h"
+
+namespace velmoran {
+
+nurv::paletteEntry* pal = nullptr;
+Screen currentScreen = Screen::mainMenu;
+
+namespace {
+
+uint8_t old = 0;      // the video mode current at start
+FILE* fp = nullptr;   // the tile sheet while it is read
+int16_t chk = 0;      // the header reader's result
+
+constexpr const char* TILE_SHEET = "DATA/TILE.BMP";
+constexpr uint16_t MAX_COLOURS = 256;
+
+// Everything starts as it does when the program is loaded, so the program
+// can run more than once in one process.
+void resetState() {
+    old = 0;
+    fp = nullptr;
+    chk = 0;
+    pal = nullptr;
+    tileData = nullptr;
+    gameMap = nullptr;
+    b = nurv::bmpHeader{};
+    m = nurv::mouse{};
+    memset(mpix, 0, sizeof mpix);
+    PLAYER_MONEY = 0;
+    PLAYER_ANGRY = 0;
+    PLAYER_FACTORY = 0;
+    newgBtn = loadBtn = optiBtn = quitBtn = button{};
+    ngPlay = ngBack = ngSett = ngRand = ngCheckHous = button{};
+    tilet = button{};
+    redrawMinimap = 0;
+    play = playState{};
+    currentScreen = Screen::mainMenu;
+}
+
+// Steps 1 to 5: display, mouse, random generator.
+void startUp() {
+    old = nurv::setVideo(0x13);
+    clear();
+    nurv::initMouse(&m);
+    nurv::setMouseStatus(2);
+    srand(*nurv::clock);
+}
+
+// Reads header, colour table and pixels in that order; false after printing
+// the failure's message.
+bool loadTileSheet() {
+    fp = fopen(TILE_SHEET, "rb");
+    if (fp == nullptr) {
+        fprintf(stderr, "Cannot open bitmap");
+        return false;
+    }
+    chk = nurv::readImageBitmapHeader(fp, &b);
+    if (chk != 0) {
+        fprintf(stderr, "Cannot read bitmap header. ErrorID %i", chk);
+        return false;
+    }
+    pal = nurv::readImageBitmapPalette(fp, &b);
+    if (pal == nullptr) {
+        fprintf(stderr, "Cannot read bitmap palette. ErrorID %i", chk);
+        return false;
+    }
+    tileData = nurv::readImageBitmapData(fp, &b);
+    if (tileData == nullptr) {
+        fprintf(stderr, "Cannot read bitmap data");
+        return false;
+    }
+    fclose(fp);
+    fp = nullptr;
+    // Only the colours the palette array holds: fewer than 256 below 8 bits.
+    uint16_t colours = b.paletteEntries < MAX_COLOURS ? b.paletteEntries : MAX_COLOURS;
+    nurv::setPalette(pal, colours);
+    return true;
+}
+
+// Screen after screen until the player leaves or the map cannot be made.
+Screen showScreens() {
+    Screen next = Screen::mainMenu;
+    for (;;) {
+        currentScreen = next;
+        switch (next) {
+        case Screen::mainMenu: next = mainMenu(); break;
+        case Screen::newGame: next = newGameScreen(); break;
+        case Screen::play: next = playScreen(); break;
+        case Screen::endScreen: next = endScreen(); break;
+        case Screen::quit:
+        case Screen::failed: return next;
+        }
+    }
+}
+
+void exitPath() {
+    if (fp != nullptr) {
+        fclose(fp);
+        fp = nullptr;
+    }
+    nurv::setVideo(old);
+    free(tileData);
+    tileData = nullptr;
+    free(pal);
+    pal = nullptr;
+    free(gameMap);
+    gameMap = nullptr;
+}
+
+}  // namespace
+
+int run() {
+    resetState();
+    int status = 0;
+    try {
+        startUp();
+        if (!loadTileSheet()) {
+            status = 1;
+        } else if (showScreens() == Screen::failed) {
+            status = 1;
+        }
+    } catch (const dos::QuitRequest&) {
+        // The window was closed or the process told to stop: leave as Quit does.
+        status = 0;
+    }
+    currentScreen = status == 0 ? Screen::quit : Screen::failed;
+    exitPath();
+    return status;
+}
+
+}  // namespace velmoran
