@@ -41,6 +41,14 @@ bool mouseCursorShown();  // the driver's show counter is 0
 bool pushKey(uint8_t character, uint8_t scanCode);
 bool keyWaiting();
 
+// The BIOS tick count at 0040:006C; it keeps advancing from a set value.
+uint32_t ticks();
+void setTicks(uint32_t ticks);
+
+// Called with every outportb, before the port takes the value (null: none).
+// powerOn removes it.
+void observePortWrites(void (*observer)(uint16_t port, uint8_t value));
+
 // Quit (window closed, SIGINT, SIGTERM). Safe to call from a signal handler.
 void requestQuit();
 bool quitRequested();

@@ -1,0 +1,131 @@
+// The console library's gotoxy and cprintf, written the way the BIOS
+// teletype writes: in mode 13h into the graphics frame as 40 x 25 cells of
+// 8 x 8 pixels, in text modes into the colour text buffer.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "DOS/core.h"
+
+namespace dos::core {
+namespace {
+
+constexpr int ROWS = 25;
+constexpr int CELL = 8;
+constexpr int FRAME_WIDTH = 320;
+constexpr uint8_t TEXT_COLOUR = 15;
+constexpr uint8_t TEXT_ATTRIBUTE = 0x07;
+
+int column = 0;  // 0-based
+int row = 0;
+
+bool graphicsMode() {
+    return currentMode == 0x13;
+}
+
+int columns() {
+    return graphicsMode() ? 40 : 80;
+}
+
+void drawCell(int col, int r, uint8_t ch) {
+    if (!graphicsMode()) {
+        uint8_t* cell = addressSpace + TEXT_BASE + 2 * (r * 80 + col);
+        cell[0] = ch;
+        cell[1] = TEXT_ATTRIBUTE;
+        return;
+    }
+    static const uint8_t blank[CELL] = {};
+    const uint8_t* glyph = ch >= FONT_FIRST && ch <= FONT_LAST ? font8x8[ch - FONT_FIRST] : blank;
+    uint8_t* frame = addressSpace + VGA_BASE;
+    for (int gy = 0; gy < CELL; ++gy) {
+        uint8_t* line = frame + (r * CELL + gy) * FRAME_WIDTH + col * CELL;
+        for (int gx = 0; gx < CELL; ++gx) line[gx] = (glyph[gy] & (0x80 >> gx)) ? TEXT_COLOUR : 0;
+    }
+}
+
+// Moves everything up one text row and blanks the bottom row.
+void scrollUp() {
+    if (!graphicsMode()) {
+        uint8_t* text = addressSpace + TEXT_BASE;
+        std::memmove(text, text + 160, 160 * (ROWS - 1));
+        for (int i = 0; i < 80; ++i) {
+            text[160 * (ROWS - 1) + 2 * i] = ' ';
+            text[160 * (ROWS - 1) + 2 * i + 1] = TEXT_ATTRIBUTE;
+        }
+        return;
+    }
+    uint8_t* frame = addressSpace + VGA_BASE;
+    constexpr int rowBytes = CELL * FRAME_WIDTH;
+    std::memmove(frame, frame + rowBytes, rowBytes * (ROWS - 1));
+    std::memset(frame + rowBytes * (ROWS - 1), 0, rowBytes);
+}
+
+void newLine() {
+    column = 0;
+    if (++row == ROWS) {
+        scrollUp();
+        row = ROWS - 1;
+    }
+}
+
+void teletype(uint8_t ch) {
+    switch (ch) {
+    case '\n':
+        newLine();
+        break;
+    case '\r':
+        column = 0;
+        break;
+    case '\b':
+        if (column > 0) --column;
+        break;
+    case '\a':
+        break;
+    default:
+        drawCell(column, row, ch);
+        if (++column == columns()) newLine();
+        break;
+    }
+}
+
+}  // namespace
+
+void resetConsole() {
+    column = row = 0;
+}
+
+}  // namespace dos::core
+
+namespace dos {
+
+void gotoxy(int x, int y) {
+    using namespace core;
+    refreshTicks();
+    if (x < 1) x = 1;
+    if (y < 1) y = 1;
+    if (y > ROWS) y = ROWS;
+    column = (x - 1) % columns();
+    row = y - 1;
+}
+
+int cprintf(const char* format, ...) {
+    core::refreshTicks();
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    if (length < 0) {
+        va_end(again);
+        return length;
+    }
+    std::vector<char> text(size_t(length) + 1);
+    std::vsnprintf(text.data(), text.size(), format, again);
+    va_end(again);
+    for (int i = 0; i < length; ++i) core::teletype(uint8_t(text[size_t(i)]));
+    return length;
+}
+
+}  // namespace dos

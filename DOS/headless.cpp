@@ -1,0 +1,150 @@
+// The headless front end: no window, no sound. Tests put input into the
+// machine, run a program's loop through a callback at each poll, and read
+// the frame, the DAC and the port writes back.
+#include "DOS/headless.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include "DOS/machine.h"
+
+namespace dos::headless {
+namespace {
+
+// Enough for any real loop; a test that waits longer never gets its key.
+constexpr uint64_t MAX_EMPTY_POLLS = 10'000'000;
+
+// Held through a shared pointer so that a callback may replace itself.
+std::shared_ptr<std::function<void()>> callback;
+std::vector<PortWrite> writes;
+uint64_t retraceCount = 0;
+uint64_t emptyPolls = 0;
+
+void runCallback() {
+    std::shared_ptr<std::function<void()>> current = callback;
+    if (current) (*current)();
+}
+
+void pump() {
+    runCallback();
+    if (machine::keyWaiting()) emptyPolls = 0;
+}
+
+void present() {
+    ++retraceCount;
+    runCallback();
+}
+
+void waitForKey() {
+    if (!callback)
+        throw std::logic_error(
+            "getch() with an empty keyboard buffer and no poll callback would wait forever: "
+            "push a key or set a callback with dos::headless::onPoll");
+    if (++emptyPolls > MAX_EMPTY_POLLS)
+        throw std::logic_error("getch() waited 10,000,000 polls and no key arrived");
+}
+
+void logPortWrite(uint16_t port, uint8_t value) {
+    writes.push_back({port, value});
+}
+
+const machine::FrontEnd FRONT_END = {
+    .pump = pump,
+    .present = present,
+    .waitForKey = waitForKey,
+    .speakerChanged = nullptr,
+    .mouseCursorChanged = nullptr,
+};
+
+// US keyboard scan codes for the printable characters of pushText.
+uint8_t scanCodeOf(char c) {
+    static const char* const rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
+    static const char* const shifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
+    static const uint8_t firstScan[] = {2, 16, 30, 43};
+    switch (c) {
+    case 27: return 1;
+    case '\b': return 14;
+    case '\t': return 15;
+    case '\r':
+    case '\n': return 28;
+    case ' ': return 57;
+    default: break;
+    }
+    for (int r = 0; r < 4; ++r)
+        for (int i = 0; rows[r][i]; ++i)
+            if (rows[r][i] == c || shifted[r][i] == c) return uint8_t(firstScan[r] + i);
+    return 0;
+}
+
+}  // namespace
+
+void reset() {
+    machine::powerOn(&FRONT_END);
+    machine::observePortWrites(logPortWrite);
+    callback.reset();
+    writes.clear();
+    retraceCount = 0;
+    emptyPolls = 0;
+}
+
+void setMouse(int x, int y, uint16_t buttons) {
+    machine::setMouse(x, y, buttons);
+}
+
+void pushKey(uint8_t character, uint8_t scanCode) {
+    machine::pushKey(character, scanCode);
+    emptyPolls = 0;
+}
+
+void pushExtendedKey(uint8_t scanCode) {
+    pushKey(0, scanCode);
+}
+
+void pushText(const char* text) {
+    for (; *text; ++text) pushKey(uint8_t(*text), scanCodeOf(*text));
+}
+
+void onPoll(std::function<void()> cb) {
+    if (cb)
+        callback = std::make_shared<std::function<void()>>(std::move(cb));
+    else
+        callback.reset();
+}
+
+void requestQuit() {
+    machine::requestQuit();
+}
+
+const uint8_t* frame() {
+    return machine::vgaWindow();
+}
+
+const uint8_t* dac() {
+    return machine::dac();
+}
+
+uint8_t videoMode() {
+    return machine::videoMode();
+}
+
+bool mouseCursorShown() {
+    return machine::mouseCursorShown();
+}
+
+const std::vector<PortWrite>& portLog() {
+    return writes;
+}
+
+void clearPortLog() {
+    writes.clear();
+}
+
+void setTicks(uint32_t ticks) {
+    machine::setTicks(ticks);
+}
+
+uint64_t retraces() {
+    return retraceCount;
+}
+
+}  // namespace dos::headless
