@@ -1,0 +1,61 @@
+// VGA video modes, pixels of the 320 x 200 frame, and the DAC.
+#include "NURV/NURV.h"
+
+namespace nurv {
+
+// Taken while the program loads: the machine's address space is static
+// storage that exists before any constructor runs.
+uint8_t* videoMemory = dos::memory(0xA000, 0x0000);
+uint8_t* textMemory = dos::memory(0xB800, 0x0000);
+uint16_t* clock = reinterpret_cast<uint16_t*>(dos::memory(0x0000, 0x046C));
+uint8_t videoShift1 = 8;
+uint8_t videoShift2 = 6;
+
+REGS in;
+REGS out;
+
+// The row offset is two shifts and an add, every step modulo 65,536, so
+// rows past the frame wrap into its start as on the real card.
+static inline uint16_t pixelOffset(uint16_t x, uint16_t y) {
+    return uint16_t(uint16_t(uint16_t(y << videoShift1) + uint16_t(y << videoShift2)) + x);
+}
+
+void plotPixel(uint16_t x, uint16_t y, uint8_t color) {
+    videoMemory[pixelOffset(x, y)] = color;
+}
+
+void plotLinearPixel(uint16_t pos, uint8_t color) {
+    videoMemory[pos] = color;
+}
+
+uint8_t fetchPixel(uint16_t x, uint16_t y) {
+    return videoMemory[pixelOffset(x, y)];
+}
+
+uint8_t setVideo(uint8_t video) {
+    static uint8_t oldVideo = 0;
+    in.h.ah = 0x0F;
+    dos::int86(0x10, &in, &out);
+    oldVideo = out.h.al;
+    in.h.al = video;
+    in.h.ah = 0x00;
+    dos::int86(0x10, &in, &out);
+    return oldVideo;
+}
+
+uint8_t getVideo() {
+    in.h.ah = 0x0F;
+    dos::int86(0x10, &in, &out);
+    return out.h.al;
+}
+
+void setPalette(paletteEntry* pal, uint16_t n) {
+    dos::outportb(0x3C8, 0);
+    for (uint16_t i = 0; i < n; i++) {
+        dos::outportb(0x3C9, pal[i].red >> 2);
+        dos::outportb(0x3C9, pal[i].green >> 2);
+        dos::outportb(0x3C9, pal[i].blue >> 2);
+    }
+}
+
+}  // namespace nurv
