@@ -61,16 +61,18 @@ Screen newGameScreen() {
         if (testBtn(&ngBack) == 1) return Screen::mainMenu;
         if (testBtn(&ngPlay) == 1) return Screen::play;
         if (testBtn(&ngRand) == 1) redrawMinimap = 1;
-        if (testBtn(&ngCheckHous) == 1) {
-            ngCheckHous.isClicked = ngCheckHous.isClicked ? 0 : 1;
-            updateCheckbox(ngCheckHous.isClicked, ngCheckHous.x1, ngCheckHous.y1);
-        }
+        bool flipped = testBtn(&ngCheckHous) == 1;
+        if (flipped) ngCheckHous.isClicked = ngCheckHous.isClicked ? 0 : 1;
+        // The cursor comes off before the box and the minimap are drawn:
+        // writing back the square saved under it afterwards would bring the
+        // old picture back wherever the cursor covers them.
+        mouseRestore();
+        if (flipped) updateCheckbox(ngCheckHous.isClicked, ngCheckHous.x1, ngCheckHous.y1);
         if (redrawMinimap == 1) {
             generateMap();
             redrawMinimap = 0;
             drawMinimap();
         }
-        mouseRestore();
     }
 }
 

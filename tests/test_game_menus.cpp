@@ -1,0 +1,226 @@
+// The main menu and the new-game screen, driven pass by pass through run().
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "DOS/headless.h"
+#include "VELMORAN/game.h"
+#include "VELMORAN/rules.h"
+#include "VELMORAN/screens.h"
+#include "support/game_driver.h"
+#include "support/game_sheet.h"
+
+namespace {
+
+using velmoran::Screen;
+using velmoran::currentScreen;
+using velmoran::gameMap;
+
+class Menus : public ::testing::Test {
+protected:
+    static std::string folder;
+    static void SetUpTestSuite() { folder = gametest::folderWithSheet(gametest::sheetBmp()); }
+    void SetUp() override {
+        gametest::start(folder);
+        ASSERT_EQ(currentScreen, Screen::mainMenu);
+    }
+    void TearDown() override { gametest::finish(); }
+
+    std::vector<uint8_t> mapNow() const { return {gameMap, gameMap + velmoran::MAP_CELLS}; }
+
+    // The generation of the new-game screen's first pass has run.
+    void enterNewGame() {
+        ASSERT_TRUE(gametest::clickAway(64, 64));
+        ASSERT_EQ(currentScreen, Screen::newGame);
+        gametest::step();
+    }
+
+    void expectMinimapShowsMap() const {
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) {
+                uint8_t want = gameMap[x + 128 * y] == velmoran::CELL_WATER ? 4 : 2;
+                ASSERT_EQ(gametest::pixel(180 + x, 32 + y), want) << x << "," << y;
+            }
+    }
+
+    // Holds the left button at (x, y) for exactly one pass of the screen.
+    void pressOnePass(int x, int y) {
+        gametest::pointer(x, y, true);
+        gametest::step();  // the next pass reads the button down ...
+        gametest::pointer(x, y, false);
+        gametest::step();  // ... and acts on it before this stop
+    }
+};
+std::string Menus::folder;
+
+TEST_F(Menus, MainMenuDrawnFromTheSheetInItsColours) {
+    // Left and right end pieces of each button (labels cover the middle).
+    struct Button { int x, y, x2; };
+    const Button buttons[] = {{64, 64, 224}, {64, 82, 240}, {64, 100, 208}, {64, 118, 160}};
+    gametest::pointer(300, 190, false);
+    gametest::step();
+    for (const Button& b : buttons) {
+        EXPECT_EQ(gametest::pixel(b.x, b.y), gametest::tileColour(0, 1));
+        EXPECT_EQ(gametest::pixel(b.x2 - 1, b.y + 15), gametest::tileColour(2, 1));
+        EXPECT_EQ(gametest::pixel(b.x2, b.y), 6);  // background beside it
+    }
+    EXPECT_EQ(gametest::pixel(0, 0), 6);
+    EXPECT_EQ(dos::headless::videoMode(), 0x13);
+    EXPECT_FALSE(dos::headless::mouseCursorShown());
+    // The sheet's palette, entry k = (k, 255 - k, k / 2), in 6 bits.
+    const uint8_t* dac = dos::headless::dac();
+    for (int k : {0, 6, 50, 255}) {
+        EXPECT_EQ(dac[3 * k], k >> 2);
+        EXPECT_EQ(dac[3 * k + 1], (255 - k) >> 2);
+        EXPECT_EQ(dac[3 * k + 2], (k / 2) >> 2);
+    }
+}
+
+TEST_F(Menus, ButtonsActOnTheirWholeRectangleEdgesIncluded) {
+    struct Case { int x, y; Screen after; };
+    const Case cases[] = {
+        {64, 64, Screen::newGame},   {224, 80, Screen::newGame},  // New game corners
+        {64, 82, Screen::quit},      {240, 98, Screen::quit},     // Load game
+        {64, 100, Screen::quit},     {208, 116, Screen::quit},    // Options
+        {64, 118, Screen::quit},     {160, 134, Screen::quit},    // Quit
+        {225, 80, Screen::mainMenu}, {224, 81, Screen::mainMenu}, // beside them
+        {63, 90, Screen::mainMenu},  {161, 134, Screen::mainMenu},
+        {100, 135, Screen::mainMenu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        gametest::start(folder);
+        gametest::clickAway(c.x, c.y, 5);
+        EXPECT_EQ(currentScreen, c.after);
+        if (c.after == Screen::quit) {
+            EXPECT_FALSE(gametest::running());
+            EXPECT_EQ(gametest::finish(), 0);
+            EXPECT_EQ(dos::headless::videoMode(), 0x03);
+            EXPECT_EQ(velmoran::pal, nullptr);
+            EXPECT_EQ(velmoran::tileData, nullptr);
+            EXPECT_EQ(gameMap, nullptr);
+        }
+    }
+}
+
+TEST_F(Menus, NewGameScreenShowsAGeneratedMapAsMinimap) {
+    EXPECT_EQ(gameMap, nullptr);
+    enterNewGame();
+    ASSERT_NE(gameMap, nullptr);
+    expectMinimapShowsMap();
+    std::vector<uint8_t> map = mapNow();
+    int water = 0;
+    for (uint8_t c : map) {
+        ASSERT_LE(c, 31);
+        water += c == velmoran::CELL_WATER;
+    }
+    EXPECT_GT(water, 7000);
+    EXPECT_LT(water, 9800);
+    // Widgets: Generate's left end, the checkbox as created, the background.
+    EXPECT_EQ(gametest::pixel(16, 60), gametest::tileColour(0, 1));
+    EXPECT_EQ(gametest::pixel(20, 130), gametest::tileColour(4, 1));
+    EXPECT_EQ(gametest::pixel(179, 31), 6);
+    EXPECT_EQ(gametest::pixel(308, 160), 6);
+    // Passes without a click leave map and minimap alone.
+    for (int k = 0; k < 5; ++k) gametest::step();
+    EXPECT_EQ(mapNow(), map);
+}
+
+TEST_F(Menus, HeldGenerateMakesANewMapEveryPass) {
+    enterNewGame();
+    std::vector<std::vector<uint8_t>> maps = {mapNow()};
+    // Generate's bottom-right corner: the cursor's square covers part of the
+    // minimap, which must still show the new map in full.
+    gametest::pointer(176, 76, true);
+    gametest::step();
+    for (int k = 0; k < 4; ++k) {
+        gametest::step();
+        maps.push_back(mapNow());
+        EXPECT_NE(maps[maps.size() - 1], maps[maps.size() - 2]) << "pass " << k;
+    }
+    gametest::pointer(300, 10, false);
+    gametest::step();
+    gametest::step();
+    std::vector<uint8_t> last = mapNow();
+    gametest::step();
+    EXPECT_EQ(mapNow(), last);
+    expectMinimapShowsMap();
+}
+
+TEST_F(Menus, TownsCheckboxFlipsOncePerPassHeld) {
+    enterNewGame();
+    EXPECT_EQ(velmoran::ngCheckHous.isClicked, 0);
+    // (32, 144) is the box's bottom-right corner; its picture lies at 16..31.
+    pressOnePass(32, 144);
+    EXPECT_EQ(velmoran::ngCheckHous.isClicked, 1);
+    EXPECT_EQ(gametest::pixel(16, 128), gametest::tileColour(4, 1));
+    pressOnePass(16, 128);
+    EXPECT_EQ(velmoran::ngCheckHous.isClicked, 0);
+    // The new picture stays even where the cursor covered the box.
+    gametest::pointer(300, 10, false);
+    gametest::step();
+    EXPECT_EQ(gametest::pixel(16, 128), gametest::tileColour(5, 1));
+    EXPECT_EQ(gametest::pixel(31, 143), gametest::tileColour(5, 1));
+    gametest::step();
+    EXPECT_EQ(velmoran::ngCheckHous.isClicked, 0);  // released: no more flips
+
+    // Held for three passes: three flips.
+    gametest::pointer(20, 140, true);
+    gametest::step();
+    gametest::step();
+    gametest::step();
+    gametest::pointer(20, 140, false);
+    gametest::step();
+    EXPECT_EQ(velmoran::ngCheckHous.isClicked, 1);
+}
+
+TEST_F(Menus, SettingsTownsTextAndMinimapDoNothing) {
+    enterNewGame();
+    std::vector<uint8_t> map = mapNow();
+    for (auto [x, y] : {std::pair{16, 96}, {176, 112}, {33, 136}, {200, 100}, {317, 190}}) {
+        SCOPED_TRACE(testing::Message() << x << "," << y);
+        gametest::pointer(x, y, true);
+        for (int k = 0; k < 3; ++k) gametest::step();
+        EXPECT_EQ(currentScreen, Screen::newGame);
+        EXPECT_EQ(mapNow(), map);
+        EXPECT_EQ(velmoran::ngCheckHous.isClicked, 0);
+    }
+}
+
+TEST_F(Menus, BackReleasesTheMapAndNewGameMakesAnother) {
+    enterNewGame();
+    std::vector<uint8_t> first = mapNow();
+    ASSERT_TRUE(gametest::clickAway(112, 196));  // Back's bottom-right corner
+    EXPECT_EQ(currentScreen, Screen::mainMenu);
+    EXPECT_EQ(gameMap, nullptr);
+    gametest::step();
+    EXPECT_EQ(gametest::pixel(64, 64), gametest::tileColour(0, 1));
+    enterNewGame();
+    ASSERT_NE(gameMap, nullptr);
+    EXPECT_NE(mapNow(), first);
+    expectMinimapShowsMap();
+    EXPECT_EQ(velmoran::ngCheckHous.isClicked, 0);
+}
+
+TEST_F(Menus, CheckboxStateIsNotCarriedToTheNextVisit) {
+    enterNewGame();
+    pressOnePass(20, 130);
+    ASSERT_EQ(velmoran::ngCheckHous.isClicked, 1);
+    ASSERT_TRUE(gametest::clickAway(16, 180));
+    enterNewGame();
+    EXPECT_EQ(velmoran::ngCheckHous.isClicked, 0);
+    EXPECT_EQ(gametest::pixel(20, 130), gametest::tileColour(4, 1));
+}
+
+TEST_F(Menus, ClosingTheWindowLeavesWithStatus0) {
+    enterNewGame();
+    dos::headless::requestQuit();
+    EXPECT_EQ(gametest::finish(), 0);
+    EXPECT_EQ(dos::headless::videoMode(), 0x03);
+    EXPECT_EQ(gameMap, nullptr);  // the held map released by the exit path
+    EXPECT_EQ(velmoran::pal, nullptr);
+    EXPECT_EQ(velmoran::tileData, nullptr);
+}
+
+}  // namespace
