@@ -1,0 +1,217 @@
+// Decoding a picture from a file on disk to pixels in memory: our BMP and
+// PCX readers against the loaders of SDL2, SDL2_image and stb_image, on the
+// same files in the same run. Each iteration opens the file, decodes it and
+// releases everything, as a program loading a picture does.
+//
+// Usage: bench_decode [benchmark flags] [FIXTURE_DIR]
+// FIXTURE_DIR holds the pictures bench/make_fixtures.py writes.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <stb/stb_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "NURV/FILE/BMP.h"
+#include "NURV/FILE/PCX.h"
+
+namespace {
+
+// A decoded picture in one common form, for checking that every loader
+// delivers the same pixels before any of them is timed.
+struct Picture {
+    int32_t wide = 0;
+    int32_t tall = 0;
+    std::vector<uint8_t> rgb;  // 3 bytes a pixel, top row first
+};
+
+// --- ours ----------------------------------------------------------------------
+
+bool loadBmpOurs(const char* path, Picture* out) {
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    nurv::bmpHeader h{};
+    nurv::paletteEntry* pal = nullptr;
+    uint8_t* px = nullptr;
+    if (nurv::readImageBitmapHeader(f, &h) == 0) {
+        pal = nurv::readImageBitmapPalette(f, &h);
+        if (pal) px = nurv::readImageBitmapData(f, &h);
+    }
+    std::fclose(f);
+    bool ok = pal && px;
+    if (ok && out) {
+        out->wide = h.wide;
+        out->tall = h.tall < 0 ? -h.tall : h.tall;
+        size_t n = static_cast<size_t>(out->wide) * static_cast<size_t>(out->tall);
+        out->rgb.resize(n * 3);
+        for (size_t i = 0; i < n; i++) {
+            out->rgb[3 * i] = pal[px[i]].red;
+            out->rgb[3 * i + 1] = pal[px[i]].green;
+            out->rgb[3 * i + 2] = pal[px[i]].blue;
+        }
+    }
+    if (px) benchmark::DoNotOptimize(px[0]);
+    std::free(px);
+    std::free(pal);
+    return ok;
+}
+
+bool loadPcxOurs(const char* path, Picture* out) {
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    nurv::paletteEntry ega[16];
+    nurv::pcxHeader h{};
+    h.egaPalette = ega;
+    uint8_t* px = nullptr;
+    nurv::paletteEntry* pal = nullptr;
+    if (nurv::readImagePcxHeader(f, &h) == 0) {
+        px = nurv::readImagePcxData(f, &h);
+        if (px) pal = nurv::readImagePcxVgaPalette(f);
+    }
+    std::fclose(f);
+    bool ok = px && pal;
+    if (ok && out) {
+        out->wide = h.xEnd + 1;
+        out->tall = h.yEnd + 1;
+        size_t n = static_cast<size_t>(out->wide) * static_cast<size_t>(out->tall);
+        out->rgb.resize(n * 3);
+        for (size_t i = 0; i < n; i++) {
+            out->rgb[3 * i] = pal[px[i]].red;
+            out->rgb[3 * i + 1] = pal[px[i]].green;
+            out->rgb[3 * i + 2] = pal[px[i]].blue;
+        }
+    }
+    if (px) benchmark::DoNotOptimize(px[0]);
+    std::free(px);
+    std::free(pal);
+    std::free(h.reserved2);
+    return ok;
+}
+
+// --- peers -----------------------------------------------------------------------
+
+// An 8-bit surface with its palette, as SDL_LoadBMP and IMG_LoadPCX_RW give it.
+bool takeSurface(SDL_Surface* s, Picture* out) {
+    if (!s) return false;
+    bool ok = true;
+    if (out) {
+        SDL_Palette* p = s->format->palette;
+        if (s->format->BytesPerPixel != 1 || !p) {
+            ok = false;
+        } else {
+            out->wide = s->w;
+            out->tall = s->h;
+            out->rgb.resize(static_cast<size_t>(s->w) * static_cast<size_t>(s->h) * 3);
+            size_t k = 0;
+            for (int y = 0; y < s->h; y++) {
+                const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+                for (int x = 0; x < s->w; x++) {
+                    const SDL_Color& c = p->colors[row[x]];
+                    out->rgb[k++] = c.r;
+                    out->rgb[k++] = c.g;
+                    out->rgb[k++] = c.b;
+                }
+            }
+        }
+    }
+    benchmark::DoNotOptimize(static_cast<uint8_t*>(s->pixels)[0]);
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+bool loadBmpSdl(const char* path, Picture* out) {
+    return takeSurface(SDL_LoadBMP(path), out);
+}
+
+bool loadPcxSdlImage(const char* path, Picture* out) {
+    SDL_RWops* rw = SDL_RWFromFile(path, "rb");
+    if (!rw) return false;
+    SDL_Surface* s = IMG_LoadPCX_RW(rw);
+    SDL_RWclose(rw);
+    return takeSurface(s, out);
+}
+
+bool loadBmpStb(const char* path, Picture* out) {
+    int w = 0, h = 0, n = 0;
+    // Paletted pictures come out as 3 bytes a pixel: stb_image has no
+    // indexed output.
+    unsigned char* px = stbi_load(path, &w, &h, &n, 3);
+    if (!px) return false;
+    if (out) {
+        out->wide = w;
+        out->tall = h;
+        out->rgb.assign(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+    }
+    benchmark::DoNotOptimize(px[0]);
+    stbi_image_free(px);
+    return true;
+}
+
+// --- benchmarks --------------------------------------------------------------------
+
+using Loader = bool (*)(const char*, Picture*);
+
+void decode(benchmark::State& state, Loader load, std::string path, int64_t pixels) {
+    for (auto _ : state) {
+        if (!load(path.c_str(), nullptr)) {
+            state.SkipWithError(("cannot load " + path).c_str());
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * pixels);
+}
+
+struct Peer {
+    const char* name;
+    Loader load;
+};
+
+// Checks that every loader gives the same picture, then registers them.
+// Returns false when a file is missing or a loader disagrees.
+bool addGroup(const std::string& group, const std::string& path, const std::vector<Peer>& peers) {
+    std::vector<Picture> pics(peers.size());
+    for (size_t i = 0; i < peers.size(); i++) {
+        if (!peers[i].load(path.c_str(), &pics[i])) {
+            std::fprintf(stderr, "%s: %s cannot load %s\n", group.c_str(), peers[i].name, path.c_str());
+            return false;
+        }
+    }
+    for (size_t i = 1; i < peers.size(); i++) {
+        if (pics[i].wide != pics[0].wide || pics[i].tall != pics[0].tall || pics[i].rgb != pics[0].rgb) {
+            std::fprintf(stderr, "%s: %s and %s decode %s differently\n", group.c_str(), peers[0].name,
+                         peers[i].name, path.c_str());
+            return false;
+        }
+    }
+    int64_t pixels = static_cast<int64_t>(pics[0].wide) * pics[0].tall;
+    for (const Peer& p : peers) {
+        benchmark::RegisterBenchmark((group + "/" + p.name).c_str(), decode, p.load, path, pixels)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    std::string fixtures = argc > 1 ? argv[1] : BENCH_FIXTURE_DIR;
+
+    const std::vector<Peer> bmpPeers = {{"nurv", loadBmpOurs}, {"sdl2", loadBmpSdl}, {"stb", loadBmpStb}};
+    const std::vector<Peer> pcxPeers = {{"nurv", loadPcxOurs}, {"sdl2_image", loadPcxSdlImage}};
+
+    bool ok = addGroup("bmp8/256x160", fixtures + "/bmp8_256x160.bmp", bmpPeers);
+    ok = addGroup("bmp8/2048x2048", fixtures + "/bmp8_2048x2048.bmp", bmpPeers) && ok;
+    ok = addGroup("pcx8/320x200", fixtures + "/pcx8_320x200.pcx", pcxPeers) && ok;
+    ok = addGroup("pcx8/2048x2048", fixtures + "/pcx8_2048x2048.pcx", pcxPeers) && ok;
+    if (!ok) return 1;
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
