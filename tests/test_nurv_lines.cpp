@@ -69,8 +69,8 @@ TEST_F(Lines, KnownLines) {
 }
 
 // Over many random screen lines: one pixel per step of the major axis, both
-// endpoints, each pixel within half a pixel of the true line, ties to
-// y-major, and the same pixels whichever endpoint comes first.
+// endpoints, each pixel within half a pixel of the true line, and the same
+// pixels whichever endpoint comes first.
 TEST_F(Lines, RandomLinesKeepTheirRules) {
     std::mt19937 random(20261217);
     std::uniform_int_distribution<int> xs(0, 319), ys(0, 199), coin(0, 3);
