@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "support/support.h"
@@ -79,8 +80,27 @@ void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string folderWithSheet(const std::vector<unsigned char>& bytes) {
+namespace {
+
+// Folders made for a test program go when it ends.
+struct Folders {
+    std::vector<std::string> made;
+    ~Folders() {
+        std::error_code ignored;
+        for (const std::string& dir : made) std::filesystem::remove_all(dir, ignored);
+    }
+} folders;
+
+}  // namespace
+
+std::string tempFolder() {
     std::string dir = testsupport::makeTempDir();
+    folders.made.push_back(dir);
+    return dir;
+}
+
+std::string folderWithSheet(const std::vector<unsigned char>& bytes) {
+    std::string dir = tempFolder();
     mkdir((dir + "/DATA").c_str(), 0755);
     writeBytes(dir + "/DATA/TILE.BMP", bytes);
     return dir;

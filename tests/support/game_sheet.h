@@ -18,6 +18,9 @@ std::vector<unsigned char> sheetBmp();
 // A BMP of `bits` per pixel (1, 2, 4 or 8), width x height, all pixels 1.
 std::vector<unsigned char> plainBmp(int width, int height, int bits);
 
+// A fresh empty temporary folder, removed when the test program ends.
+std::string tempFolder();
+
 // A fresh temporary folder holding DATA/TILE.BMP with the given bytes.
 std::string folderWithSheet(const std::vector<unsigned char>& bytes);
 
