@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# nurvview in a real window under Xvfb: the picture in its own colours at the
+# top left with an outline, the 4:3 letterbox, ESC and the quit signals, and
+# the command-line failures.
+# Usage: nurvview.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1
+source=$2
+viewer="$build/tools/nurvview"
+python=/usr/bin/python3  # Debian's, with PIL
+
+work=$(mktemp -d)
+viewer_pid=""
+# shellcheck source=lib/xvfb.bash
+. "$source/tests/e2e/lib/xvfb.bash"
+cleanup() {
+    if [ -n "$viewer_pid" ]; then kill -KILL "$viewer_pid" 2>/dev/null || true; fi
+    stop_xvfb
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+[ -x "$viewer" ] || fail "no program at $viewer"
+
+# A 64 x 32 picture: left half colour 1, right half colour 2 above colour 3;
+# colour 4 (white) is in the palette only, the one that stands out.
+"$python" - "$work" <<'EOF'
+import sys
+from PIL import Image
+work = sys.argv[1]
+picture = Image.new('P', (64, 32))
+picture.putpalette([0, 0, 0, 201, 42, 43, 44, 202, 45, 46, 47, 222, 255, 255, 255] + [0] * (251 * 3))
+pixels = picture.load()
+for y in range(32):
+    for x in range(64):
+        pixels[x, y] = 1 if x < 32 else (2 if y < 16 else 3)
+picture.save(work + '/picture.bmp')
+# A raw sound file: 440 Hz, then 880 Hz, then a silent step.
+open(work + '/sound.raw', 'wb').write(bytes([15, 15, 29, 29, 0]))
+# A BMP whose info header size no reader knows.
+open(work + '/refused.bmp', 'wb').write(b'BM' + bytes(12) + (99).to_bytes(4, 'little') + bytes(40))
+EOF
+
+# --- the command line, no window needed -------------------------------------------
+
+status=0
+env -u DISPLAY "$viewer" >/dev/null 2>"$work/err" || status=$?
+[ "$status" = 2 ] || fail "no arguments: status $status, expected 2"
+grep -q '^usage: nurvview PICTURE \[SOUND\]$' "$work/err" || fail "no usage line: $(cat "$work/err")"
+
+status=0
+env -u DISPLAY "$viewer" "$work/missing.bmp" >/dev/null 2>"$work/err" || status=$?
+[ "$status" = 1 ] || fail "missing picture: status $status, expected 1"
+grep -q "^nurvview: cannot open $work/missing.bmp: " "$work/err" || fail "missing picture: $(cat "$work/err")"
+
+status=0
+env -u DISPLAY "$viewer" "$work/refused.bmp" >/dev/null 2>"$work/err" || status=$?
+[ "$status" = 1 ] || fail "refused picture: status $status, expected 1"
+[ "$(cat "$work/err")" = "nurvview: cannot read $work/refused.bmp: BMP header result -2" ] ||
+    fail "refused picture: $(cat "$work/err")"
+
+status=0
+env -u DISPLAY "$viewer" "$work/picture.bmp" "$work/missing.raw" >/dev/null 2>"$work/err" || status=$?
+[ "$status" = 1 ] || fail "missing sound: status $status, expected 1"
+
+# --- in a window ------------------------------------------------------------------
+
+start_xvfb
+
+# Starts the viewer on the fixture and sets `window` to its window id.
+start_viewer() {
+    "$viewer" "$work/picture.bmp" "$work/sound.raw" >"$work/out" 2>"$work/err" &
+    viewer_pid=$!
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^nurvview' | head -n 1) ||
+        fail "no nurvview window appeared: $(cat "$work/err")"
+}
+
+# Checks a screenshot of the window against frame pixels: each line of the
+# expectation is "frame_x frame_y palette_colour" (a palette index of the
+# fixture, or 'black' for the letterbox). The window shows the 320 x 200
+# frame in the largest 4:3 area that fits, centred.
+check_window() {
+    local expectation=$1 i
+    for i in $(seq 50); do
+        import -window "$window" "$work/shot.png" 2>/dev/null || true
+        if "$python" - "$work/shot.png" "$expectation" 2>"$work/check" <<'EOF'
+import sys
+from PIL import Image
+shot = Image.open(sys.argv[1]).convert('RGB')
+palette = {1: (201, 42, 43), 2: (44, 202, 45), 3: (46, 47, 222), 4: (255, 255, 255), 0: (0, 0, 0)}
+def shown(value):  # what 8 -> 6 -> 8 bits makes of a component
+    six = value >> 2
+    return (six << 2) | (six >> 4)
+width, height = shot.size
+scale = min(width / 320, height / 240)
+left = (width - 320 * scale) / 2
+top = (height - 240 * scale) / 2
+for line in sys.argv[2].strip().splitlines():
+    fields = line.split()
+    if fields[0] == 'band':  # the middle of the left or right letterbox band
+        if left < 8:
+            sys.exit(f'no letterbox bands in a window of {width} x {height}')
+        x = int(left / 2) if fields[1] == 'left' else int(width - left / 2)
+        y, want = height // 2, (0, 0, 0)
+    else:
+        fx, fy, index = int(fields[0]), int(fields[1]), int(fields[2])
+        x = int(left + (fx + 0.5) * scale)
+        y = int(top + (fy + 0.5) * scale * 1.2)
+        want = tuple(shown(c) for c in palette[index])
+    got = shot.getpixel((x, y))
+    if got != want:
+        sys.exit(f'{line}: window pixel ({x}, {y}) is {got}, expected {want}')
+EOF
+        then
+            return 0
+        fi
+        sleep 0.2
+    done
+    cp "$work/shot.png" "${TMPDIR:-/tmp}/nurvview-e2e-failed.png" 2>/dev/null || true
+    fail "window does not show the picture: $(cat "$work/check")"
+}
+
+start_viewer
+geometry=$(xdotool getwindowgeometry "$window")
+grep -q 'Geometry: 960x720' <<<"$geometry" || fail "window is not 960 x 720: $geometry"
+check_window "
+10 10 1
+31 31 1
+32 1 2
+60 12 2
+40 20 3
+63 31 3
+64 20 4
+20 32 4
+64 32 4
+100 100 0
+319 199 0
+"
+
+# Wider than 4:3: bands left and right, the picture at the left edge of the
+# frame. (At the screen's corner, so that the whole window is on the screen.)
+xdotool windowmove --sync "$window" 0 0
+xdotool windowsize --sync "$window" 1200 720
+check_window "
+band left
+band right
+10 10 1
+48 24 3
+64 20 4
+"
+
+# Keys that are not ESC leave it running; ESC ends it with status 0.
+xdotool windowfocus --sync "$window"
+xdotool key --delay 50 q Up F1
+sleep 0.5
+kill -0 "$viewer_pid" 2>/dev/null || fail "a key other than ESC ended nurvview"
+xdotool key Escape
+wait_for_exit "$viewer_pid" 10
+viewer_pid=""
+[ "$exit_status" = 0 ] || fail "ESC: status $exit_status, expected 0"
+[ ! -s "$work/err" ] || fail "stderr after ESC: $(cat "$work/err")"
+
+# SIGTERM and SIGINT take the same way out as the close button.
+for signal in TERM INT; do
+    start_viewer
+    check_window "10 10 1"
+    kill "-$signal" "$viewer_pid"
+    wait_for_exit "$viewer_pid" 10
+    viewer_pid=""
+    [ "$exit_status" = 0 ] || fail "SIG$signal: status $exit_status, expected 0"
+    [ ! -s "$work/err" ] || fail "stderr after SIG$signal: $(cat "$work/err")"
+done
+
+echo "nurvview e2e: passed"

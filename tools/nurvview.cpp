@@ -1,0 +1,240 @@
+// nurvview PICTURE [SOUND]
+//
+// Shows a BMP or PCX picture with its own palette in mode 13h, at the top
+// left and cut to 320 x 200, outlined in the palette colour that stands out
+// most from the picture, and plays a raw sound file one step per display
+// refresh. ESC or the window's close button ends it.
+//
+// Exit status: 0 after ESC or the close button, 1 when a file cannot be
+// opened or read, 2 for a wrong command line.
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "DOS/dos.h"
+#include "DOS/sdl.h"
+#include "NURV/FILE/BMP.h"
+#include "NURV/FILE/PCX.h"
+#include "NURV/NURV.h"
+
+namespace {
+
+constexpr int SCREEN_WIDTH = 320;
+constexpr int SCREEN_HEIGHT = 200;
+constexpr uint8_t MODE_13H = 0x13;
+constexpr int ESC = 27;
+
+struct Picture {
+    int32_t width = 0;
+    int32_t height = 0;
+    size_t stride = 0;        // bytes from one row to the next in pixels
+    size_t size = 0;          // bytes in pixels
+    uint8_t* pixels = nullptr;
+    nurv::paletteEntry* palette = nullptr;
+    uint16_t colours = 0;     // entries in palette
+};
+
+void release(Picture* picture) {
+    std::free(picture->pixels);
+    std::free(picture->palette);
+    picture->pixels = nullptr;
+    picture->palette = nullptr;
+}
+
+// Reads a BMP through the library's readers; an empty string when it worked,
+// otherwise why not.
+std::string readBmp(FILE* file, Picture* picture) {
+    nurv::bmpHeader header{};
+    int8_t result = nurv::readImageBitmapHeader(file, &header);
+    if (result != 0) return "BMP header result " + std::to_string(result);
+    if (header.compression != 0 || header.bitsPerPixel > 8)
+        return "BMP of " + std::to_string(header.bitsPerPixel) + " bits per pixel, compression " +
+               std::to_string(header.compression) + " (shown: uncompressed, 1 to 8 bits)";
+    picture->palette = nurv::readImageBitmapPalette(file, &header);
+    if (!picture->palette) return "BMP colour table unreadable";
+    picture->colours = header.paletteEntries;
+    picture->pixels = nurv::readImageBitmapData(file, &header);
+    if (!picture->pixels) return "BMP pixels unreadable";
+    picture->width = header.wide;
+    picture->height = header.tall < 0 ? -header.tall : header.tall;
+    picture->stride = static_cast<size_t>(picture->width);
+    picture->size = picture->stride * static_cast<size_t>(picture->height);
+    return "";
+}
+
+std::string readPcx(FILE* file, Picture* picture) {
+    nurv::paletteEntry headerColours[16] = {};
+    nurv::pcxHeader header{};
+    header.egaPalette = headerColours;
+    int8_t result = nurv::readImagePcxHeader(file, &header);
+    if (result != 0) return "PCX header result " + std::to_string(result);
+    std::free(header.reserved2);
+    if (header.bitsPerPixel != 8 || header.planes != 1)
+        return "PCX of " + std::to_string(header.bitsPerPixel) + " bits in " +
+               std::to_string(header.planes) + " planes (shown: 8 bits in one plane)";
+    picture->pixels = nurv::readImagePcxData(file, &header);
+    if (!picture->pixels) return "PCX pixels unreadable";
+    // The 256 colours are the last 769 bytes of the file, wherever the
+    // run-length data happened to end.
+    if (std::fseek(file, -769, SEEK_END) != 0) return "PCX palette missing";
+    picture->palette = nurv::readImagePcxVgaPalette(file);
+    if (!picture->palette) return "PCX palette unreadable";
+    picture->colours = 256;
+    picture->width = header.xEnd >= header.xStart ? header.xEnd - header.xStart + 1 : 0;
+    picture->height = header.yEnd >= header.yStart ? header.yEnd - header.yStart + 1 : 0;
+    picture->size = (size_t{header.xEnd} + 1) * (size_t{header.yEnd} + 1);
+    // Scan lines may carry padding beyond the picture's width.
+    picture->stride = header.bytesPerLine > picture->width ? header.bytesPerLine
+                                                           : static_cast<size_t>(picture->width);
+    return "";
+}
+
+// A PCX file starts with the manufacturer byte 10; anything else is taken
+// to the BMP reader, which names what it refuses.
+std::string readPicture(FILE* file, Picture* picture) {
+    int first = std::fgetc(file);
+    std::rewind(file);
+    return first == 0x0A ? readPcx(file, picture) : readBmp(file, picture);
+}
+
+int squaredDistance(const nurv::paletteEntry& a, const nurv::paletteEntry& b) {
+    int dr = a.red - b.red, dg = a.green - b.green, db = a.blue - b.blue;
+    return dr * dr + dg * dg + db * db;
+}
+
+uint8_t pixelAt(const Picture& picture, int x, int y) {
+    size_t at = static_cast<size_t>(y) * picture.stride + static_cast<size_t>(x);
+    return at < picture.size ? picture.pixels[at] : 0;
+}
+
+// The palette index that stands out most from everything the outline
+// touches: the picture's last column and row, and the background (index 0).
+// Among equals, the one farthest from the picture's average colour.
+uint8_t outlineColour(const Picture& picture, int shownWidth, int shownHeight) {
+    bool touched[256] = {};
+    touched[0] = true;
+    for (int y = 0; y < shownHeight; ++y) touched[pixelAt(picture, shownWidth - 1, y)] = true;
+    for (int x = 0; x < shownWidth; ++x) touched[pixelAt(picture, x, shownHeight - 1)] = true;
+
+    uint64_t red = 0, green = 0, blue = 0, count = 0;
+    for (int y = 0; y < shownHeight; ++y) {
+        for (int x = 0; x < shownWidth; ++x) {
+            uint8_t colour = pixelAt(picture, x, y);
+            if (colour >= picture.colours) continue;
+            red += picture.palette[colour].red;
+            green += picture.palette[colour].green;
+            blue += picture.palette[colour].blue;
+            ++count;
+        }
+    }
+    if (count == 0) count = 1;
+    const nurv::paletteEntry average{static_cast<uint8_t>(red / count),
+                                     static_cast<uint8_t>(green / count),
+                                     static_cast<uint8_t>(blue / count)};
+
+    const int colours = picture.colours < 256 ? picture.colours : 256;
+    uint8_t best = 0;
+    int bestContrast = -1, bestFromAverage = -1;
+    for (int i = 0; i < colours; ++i) {
+        int contrast = 1 << 30;
+        for (int j = 0; j < colours; ++j)
+            if (touched[j]) contrast = std::min(contrast, squaredDistance(picture.palette[i], picture.palette[j]));
+        int fromAverage = squaredDistance(picture.palette[i], average);
+        if (contrast > bestContrast || (contrast == bestContrast && fromAverage > bestFromAverage)) {
+            best = static_cast<uint8_t>(i);
+            bestContrast = contrast;
+            bestFromAverage = fromAverage;
+        }
+    }
+    return best;
+}
+
+void drawPicture(const Picture& picture, int shownWidth, int shownHeight) {
+    for (int y = 0; y < shownHeight; ++y)
+        for (int x = 0; x < shownWidth; ++x)
+            nurv::plotPixel(static_cast<uint16_t>(x), static_cast<uint16_t>(y), pixelAt(picture, x, y));
+}
+
+// The outline runs just outside the picture where the screen has room, on
+// the screen's last column or row where it has not.
+void outline(int shownWidth, int shownHeight, uint8_t colour) {
+    int32_t right = shownWidth < SCREEN_WIDTH ? shownWidth : SCREEN_WIDTH - 1;
+    int32_t bottom = shownHeight < SCREEN_HEIGHT ? shownHeight : SCREEN_HEIGHT - 1;
+    int32_t corners[8] = {0, 0, right, 0, right, bottom, 0, bottom};
+    nurv::plotPoly(4, corners, colour);
+}
+
+void show(FILE* sound) {
+    for (;;) {
+        if (sound) nurv::soundPlayRawSoundFile(sound);
+        dos::retrace();
+        while (dos::kbhit()) {
+            int key = dos::getch();
+            if (key == ESC) return;
+            if (key == 0) dos::getch();  // the scan code of a key without a character
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: nurvview PICTURE [SOUND]\n");
+        return 2;
+    }
+    const char* picturePath = argv[1];
+    const char* soundPath = argc == 3 ? argv[2] : nullptr;
+
+    FILE* file = std::fopen(picturePath, "rb");
+    if (!file) {
+        std::fprintf(stderr, "nurvview: cannot open %s: %s\n", picturePath, std::strerror(errno));
+        return 1;
+    }
+    Picture picture;
+    std::string problem = readPicture(file, &picture);
+    std::fclose(file);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "nurvview: cannot read %s: %s\n", picturePath, problem.c_str());
+        release(&picture);
+        return 1;
+    }
+    FILE* sound = nullptr;
+    if (soundPath) {
+        sound = std::fopen(soundPath, "rb");
+        if (!sound) {
+            std::fprintf(stderr, "nurvview: cannot open %s: %s\n", soundPath, std::strerror(errno));
+            release(&picture);
+            return 1;
+        }
+    }
+
+    std::string title = std::string("nurvview - ") + picturePath;
+    dos::sdl::powerOn(title.c_str());
+    const uint8_t oldMode = nurv::setVideo(MODE_13H);
+    nurv::setPalette(picture.palette, picture.colours);
+    const int shownWidth = std::clamp<int32_t>(picture.width, 0, SCREEN_WIDTH);
+    const int shownHeight = std::clamp<int32_t>(picture.height, 0, SCREEN_HEIGHT);
+    const uint8_t colour = outlineColour(picture, shownWidth, shownHeight);
+    drawPicture(picture, shownWidth, shownHeight);
+    outline(shownWidth, shownHeight, colour);
+
+    try {
+        show(sound);
+    } catch (const dos::QuitRequest&) {
+        // The close button or a signal: leave the same way as ESC.
+    }
+
+    if (sound) {
+        nurv::soundStop();
+        std::fclose(sound);
+    }
+    nurv::setVideo(oldMode);
+    dos::sdl::powerOff();
+    release(&picture);
+    return 0;
+}
