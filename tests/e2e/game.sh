@@ -1,0 +1,200 @@
+#!/usr/bin/env bash
+# The game in a real window under Xvfb, driven with xdotool like a player:
+# the main menu, New game, Play, a factory built with a click, Q, ESC back to
+# the menu, Quit with status 0 and nothing on stderr.
+# Usage: game.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1
+source=$2
+game="$build/VELMORAN/velmoran"
+python=/usr/bin/python3  # Debian's, with PIL
+sheet="$source/DATA/TILE.BMP"
+
+work=$(mktemp -d)
+game_pid=""
+# shellcheck source=lib/xvfb.bash
+. "$source/tests/e2e/lib/xvfb.bash"
+cleanup() {
+    if [ -n "$game_pid" ]; then kill -KILL "$game_pid" 2>/dev/null || true; fi
+    stop_xvfb
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+[ -x "$game" ] || fail "no program at $game"
+[ -f "$sheet" ] || fail "no tile sheet at $sheet"
+
+# Window coordinates of frame pixel ($1, $2): the 320 x 200 frame fills the
+# largest 4:3 area of the window, centred, each row 1.2 times as tall as wide.
+window_point() {
+    local WIDTH HEIGHT X Y SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    "$python" -c "
+w, h, fx, fy = $WIDTH, $HEIGHT, $1, $2
+s = min(w / 320, h / 240)
+print(int((w - 320 * s) / 2 + (fx + 0.5) * s), int((h - 240 * s) / 2 + (fy + 0.5) * s * 1.2))"
+}
+
+# Moves the pointer to frame pixel ($1, $2) without pressing.
+point_at() {
+    local point
+    point=$(window_point "$1" "$2")
+    # shellcheck disable=SC2086
+    xdotool mousemove --window "$window" $point
+    sleep 0.1
+}
+
+# Presses the left button at frame pixel ($1, $2) long enough for a pass to see it.
+click() {
+    point_at "$1" "$2"
+    xdotool mousedown 1
+    sleep 0.15
+    xdotool mouseup 1
+    sleep 0.1
+}
+
+press() {
+    xdotool key --clearmodifiers "$1"
+    sleep 0.2
+}
+
+# Frame pixel colours in a screenshot: python3 - SHOT SHEET EXPECTATION.
+# Expectation lines:
+#   fx fy tile C R ox oy   the sheet's pixel (16C + ox, 16R + oy)
+#   fx fy index K          palette entry K
+#   fx fy white-in W H     some pixel of the W x H box is colour 15
+read -r -d '' checker <<'PY' || true
+import sys
+from PIL import Image
+shot = Image.open(sys.argv[1]).convert('RGB')
+sheet = Image.open(sys.argv[2])
+flat = sheet.getpalette()
+def shown(value):  # what 8 -> 6 -> 8 bits makes of a component
+    six = value >> 2
+    return (six << 2) | (six >> 4)
+def colour(index):
+    return tuple(shown(c) for c in flat[3 * index:3 * index + 3])
+width, height = shot.size
+scale = min(width / 320, height / 240)
+left, top = (width - 320 * scale) / 2, (height - 240 * scale) / 2
+def at(fx, fy):
+    return shot.getpixel((int(left + (fx + 0.5) * scale), int(top + (fy + 0.5) * scale * 1.2)))
+for line in sys.argv[3].strip().splitlines():
+    f = line.split()
+    fx, fy, kind = int(f[0]), int(f[1]), f[2]
+    if kind == 'white-in':
+        w, h = int(f[3]), int(f[4])
+        if not any(at(fx + x, fy + y) == colour(15) for x in range(w) for y in range(h)):
+            sys.exit(f'{line}: no text there')
+        continue
+    if kind == 'tile':
+        c, r, ox, oy = (int(v) for v in f[3:7])
+        want = colour(sheet.getpixel((16 * c + ox, 16 * r + oy)))
+    else:
+        want = colour(int(f[3]))
+    got = at(fx, fy)
+    if got != want:
+        sys.exit(f'{line}: frame pixel ({fx}, {fy}) shows {got}, expected {want}')
+PY
+
+# Screenshot of the window into $work/$1.png, retried until the expectation
+# ($2) holds or 50 tries passed.
+check_window() {
+    local name=$1 expectation=$2 i
+    for i in $(seq 50); do
+        import -window "$window" "$work/$name.png" 2>/dev/null || true
+        if "$python" -c "$checker" "$work/$name.png" "$sheet" "$expectation" 2>"$work/check"; then
+            [ -z "${GAME_E2E_SHOTS:-}" ] || cp "$work/$name.png" "$GAME_E2E_SHOTS/"
+            return 0
+        fi
+        sleep 0.2
+    done
+    cp "$work/$name.png" "${TMPDIR:-/tmp}/game-e2e-$name-failed.png" 2>/dev/null || true
+    fail "$name: $(tail -n 1 "$work/check")"
+}
+
+# A land cell among the map's top-left 16 x 12 (the first view), away from
+# its edge, read from the minimap in a screenshot; both minimap colours only.
+read -r -d '' land_finder <<'PY' || true
+import sys
+from PIL import Image
+shot = Image.open(sys.argv[1]).convert('RGB')
+flat = Image.open(sys.argv[2]).getpalette()
+shown = lambda v: ((v >> 2) << 2) | ((v >> 2) >> 4)
+land = tuple(shown(c) for c in flat[6:9])
+water = tuple(shown(c) for c in flat[12:15])
+w, h = shot.size
+s = min(w / 320, h / 240)
+left, top = (w - 320 * s) / 2, (h - 240 * s) / 2
+at = lambda fx, fy: shot.getpixel((int(left + (fx + 0.5) * s), int(top + (fy + 0.5) * s * 1.2)))
+seen = {at(180 + x, 32 + y) for x in range(128) for y in range(128)}
+if seen != {land, water}:
+    sys.exit(f'minimap colours {seen}')
+for y in range(1, 11):
+    for x in range(1, 15):
+        if at(180 + x, 32 + y) == land:
+            print(x, y)
+            sys.exit(0)
+sys.exit('no land in the first view')
+PY
+
+start_xvfb
+cd "$source"  # the game reads DATA/TILE.BMP from the current directory
+SDL_AUDIODRIVER=dummy "$game" >"$work/out" 2>"$work/err" &
+game_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^VELMORAN' | head -n 1) ||
+    fail "no VELMORAN window appeared: $(cat "$work/err")"
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+
+# --- main menu: the four buttons' end pieces on the background -----------------------
+point_at 300 190
+check_window menu "
+2 2 index 6
+67 68 tile 0 1 3 4
+220 76 tile 2 1 12 12
+67 86 tile 0 1 3 4
+67 104 tile 0 1 3 4
+67 122 tile 0 1 3 4
+156 130 tile 2 1 12 12
+250 70 index 6"
+
+# --- new game: its buttons, the checkbox and a minimap of water and land -------------
+click 200 72
+point_at 300 10
+check_window newgame "
+18 182 tile 0 1 2 2
+222 182 tile 0 1 2 2
+18 62 tile 0 1 2 2
+19 131 tile 4 1 3 3
+179 100 index 6"
+land=$("$python" -c "$land_finder" "$work/newgame.png" "$sheet" 2>&1) || fail "minimap: $land"
+read -r cx cy <<<"$land"
+
+# --- play: the status lines, then a click on that land cell builds a factory --------
+click 300 193
+point_at 300 190
+check_window play "
+300 175 index 6
+258 146 white-in 56 8
+258 154 white-in 56 8
+258 162 white-in 56 8"
+click $((16 * cx + 8)) $((16 * cy + 8))
+point_at 300 190
+check_window factory "
+$((16 * cx + 2)) $((16 * cy + 2)) tile 0 9 2 2
+$((16 * cx + 13)) $((16 * cy + 13)) tile 0 9 13 13"
+
+press q
+press Escape
+point_at 300 190
+check_window menu-again "
+67 68 tile 0 1 3 4
+2 190 index 6"
+
+# --- Quit ----------------------------------------------------------------------------
+click 100 126
+wait_for_exit "$game_pid" 10
+game_pid=""
+[ "$exit_status" = 0 ] || fail "Quit: status $exit_status, expected 0"
+[ ! -s "$work/err" ] || fail "stderr not empty: $(cat "$work/err")"
+echo "game: menu, new game, play, factory, Q, ESC, Quit as expected"
