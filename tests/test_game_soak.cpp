@@ -380,12 +380,9 @@ struct SoakDriver {
     }
 };
 
-TEST(GameSoak, RandomInputOnEveryScreenKeepsTheCountersTrueAndEndsWithQuit) {
-    const uint64_t seed = envNumber("VELMORAN_SOAK_SEED", 1);
-    const uint64_t passes = envNumber("VELMORAN_SOAK_PASSES", 200000);
-    const std::vector<uint8_t> sheet = soak::standardSheet();
+// Runs the whole program on `sheet` under the driver and checks how it ended.
+void soakRun(const std::vector<uint8_t>& sheet, uint64_t seed, uint64_t passes) {
     soak::SheetDir dir(&sheet);
-
     dos::headless::reset();
     dos::headless::setMouse(0, 0, 0);
     SoakDriver driver(seed, passes);
@@ -406,12 +403,25 @@ TEST(GameSoak, RandomInputOnEveryScreenKeepsTheCountersTrueAndEndsWithQuit) {
 
     // The input is steered to visit every screen many times; a run that
     // does not is itself a fault (a screen that cannot be left or reached).
-    if (passes >= 20000) {
+    if (passes >= 5000) {
         const uint64_t visits = passes / 2000;
         EXPECT_GE(driver.stats.entries[screenIndex(Screen::newGame)], visits) << driver.summary();
         EXPECT_GE(driver.stats.entries[screenIndex(Screen::play)], visits) << driver.summary();
         EXPECT_GE(driver.stats.endScreens, visits / 2) << driver.summary();
     }
+}
+
+TEST(GameSoak, RandomInputOnEveryScreenKeepsTheCountersTrueAndEndsWithQuit) {
+    soakRun(soak::standardSheet(), envNumber("VELMORAN_SOAK_SEED", 1), envNumber("VELMORAN_SOAK_PASSES", 200000));
+}
+
+// A sheet of one tile: every other tile, on every screen, reads as 0.
+TEST(GameSoak, ASixteenPixelSheetPlaysEveryScreen) {
+    soak::BmpSpec spec;
+    spec.width = 16;
+    spec.height = 16;
+    soakRun(soak::bmpBytes(spec), envNumber("VELMORAN_SOAK_SEED", 1),
+            std::min<uint64_t>(envNumber("VELMORAN_SOAK_PASSES", 200000), 10000));
 }
 
 // Found by the run above: the pass of the new-game screen that first reads
