@@ -26,8 +26,8 @@ work=$(mktemp -d)
 xvfb=""
 game=""
 cleanup() {
-  [ -n "$game" ] && kill -TERM "$game" 2>/dev/null || true
-  [ -n "$xvfb" ] && kill -TERM "$xvfb" 2>/dev/null || true
+  if [ -n "$game" ]; then kill -TERM "$game" 2>/dev/null || true; fi
+  if [ -n "$xvfb" ]; then kill -TERM "$xvfb" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -40,7 +40,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -s "$work/display" ] || { echo "idle-cpu: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(cat "$work/display")
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
 
 # The game reads DATA/TILE.BMP from the current directory.
 (cd "$src" && exec "$program") >"$work/stdout" 2>"$work/stderr" &
