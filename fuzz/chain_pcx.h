@@ -92,6 +92,20 @@ inline std::string pcxChain(const uint8_t* d, size_t size) {
         std::fseek(f.get(), 0, SEEK_SET);
     }
 
+    // Without storage for the header colours the header reads the same.
+    {
+        pcxHeader bare;
+        std::memset(&bare, 0xA5, sizeof bare);
+        bare.egaPalette = nullptr;
+        bare.reserved2 = nullptr;
+        const int bareResult = readImagePcxHeader(f.get(), &bare);
+        Owned<uint8_t> keep(bare.reserved2);
+        int want = 0;
+        if (expectPcxHeader(d, size, &want) && bareResult != want)
+            return problem("header result %d without colour storage, file says %d", bareResult, want);
+        std::fseek(f.get(), 0, SEEK_SET);
+    }
+
     pcxHeader p;
     std::memset(&p, 0xA5, sizeof p);
     paletteEntry ega[16];

@@ -5,12 +5,15 @@
 # fuzz/out/artifacts/.
 #
 #   bash fuzz/run.sh [SECONDS]     (default 60)
+#
+# Everything is built and written under fuzz/out/ (or $FUZZ_OUT); the
+# committed inputs in tests/data/fuzz/ are only read.
 set -euo pipefail
 
 seconds=${1:-60}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
-out=$here/out
+out=${FUZZ_OUT:-$here/out}
 targets=(bmp pcx pal tiff)
 
 cxx=${CXX_FUZZ:-}
