@@ -1,0 +1,219 @@
+#!/usr/bin/env bash
+# The game in a real window under Xvfb, ended from outside on each screen:
+# SIGTERM, SIGINT and the window's close button (the WM_DELETE_WINDOW message
+# a window manager sends for it) on the main menu, the new-game screen, the
+# play screen and the end screen. Each must end with status 0 and nothing on
+# stderr (in a sanitizer build a leak report would be there).
+# Usage: shutdown.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
+game="$build/VELMORAN/velmoran"
+python=/usr/bin/python3  # Debian's, with PIL
+sheet="$source/DATA/TILE.BMP"
+
+work=$(mktemp -d)
+game_pid=""
+# shellcheck source=lib/xvfb.bash
+. "$source/tests/e2e/lib/xvfb.bash"
+cleanup() {
+    if [ -n "$game_pid" ]; then kill -KILL "$game_pid" 2>/dev/null || true; fi
+    stop_xvfb
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+[ -x "$game" ] || fail "no program at $game"
+[ -f "$sheet" ] || fail "no tile sheet at $sheet"
+# System libraries' own one-time allocations are not the program's leaks.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$source/tests/lsan.supp:print_suppressions=0}"
+
+# Without a window manager nothing turns a close into WM_DELETE_WINDOW, so
+# send the message the way a window manager does.
+cat >"$work/close_window.c" <<'C'
+#include <X11/Xlib.h>
+#include <stdlib.h>
+int main(int argc, char **argv) {
+    if (argc != 2) return 2;
+    Display *display = XOpenDisplay(NULL);
+    if (!display) return 1;
+    Window window = (Window)strtoul(argv[1], NULL, 0);
+    XEvent event = {0};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long)XInternAtom(display, "WM_DELETE_WINDOW", False);
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return 0;
+}
+C
+cc -o "$work/close_window" "$work/close_window.c" -lX11 || fail "cannot build the close helper"
+
+# Window coordinates of frame pixel ($1, $2): the 320 x 200 frame fills the
+# largest 4:3 area of the window, centred, each row 1.2 times as tall as wide.
+window_point() {
+    local WIDTH HEIGHT X Y SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    "$python" -c "
+w, h, fx, fy = $WIDTH, $HEIGHT, $1, $2
+s = min(w / 320, h / 240)
+print(int((w - 320 * s) / 2 + (fx + 0.5) * s), int((h - 240 * s) / 2 + (fy + 0.5) * s * 1.2))"
+}
+
+point_at() {
+    local point
+    point=$(window_point "$1" "$2")
+    # shellcheck disable=SC2086
+    xdotool mousemove --window "$window" $point
+    sleep 0.1
+}
+
+# The left button held long enough for a pass to see it.
+click() {
+    point_at "$1" "$2"
+    xdotool mousedown 1
+    sleep 0.15
+    xdotool mouseup 1
+    sleep 0.1
+}
+
+# Checks frame pixels in a screenshot: lines "fx fy index K" (palette entry
+# K of the sheet) or "fx fy white-in W H" (console text in that box).
+read -r -d '' checker <<'PY' || true
+import sys
+from PIL import Image
+shot = Image.open(sys.argv[1]).convert('RGB')
+flat = Image.open(sys.argv[2]).getpalette()
+def shown(value):  # what 8 -> 6 -> 8 bits makes of a component
+    six = value >> 2
+    return (six << 2) | (six >> 4)
+def colour(index):
+    return tuple(shown(c) for c in flat[3 * index:3 * index + 3])
+width, height = shot.size
+scale = min(width / 320, height / 240)
+left, top = (width - 320 * scale) / 2, (height - 240 * scale) / 2
+def at(fx, fy):
+    return shot.getpixel((int(left + (fx + 0.5) * scale), int(top + (fy + 0.5) * scale * 1.2)))
+for line in sys.argv[3].strip().splitlines():
+    f = line.split()
+    fx, fy, kind = int(f[0]), int(f[1]), f[2]
+    if kind == 'white-in':
+        w, h = int(f[3]), int(f[4])
+        if not any(at(fx + x, fy + y) == colour(15) for x in range(w) for y in range(h)):
+            sys.exit(f'{line}: no text there')
+    elif kind == 'not-index':
+        if at(fx, fy) == colour(int(f[3])):
+            sys.exit(f'{line}: frame pixel ({fx}, {fy}) shows palette entry {f[3]}')
+    elif at(fx, fy) != colour(int(f[3])):
+        sys.exit(f'{line}: frame pixel ({fx}, {fy}) shows {at(fx, fy)}, expected {colour(int(f[3]))}')
+PY
+
+check_window() {
+    local name=$1 expectation=$2 i
+    for i in $(seq 50); do
+        import -window "$window" "$work/$name.png" 2>/dev/null || true
+        if "$python" -c "$checker" "$work/$name.png" "$sheet" "$expectation" 2>"$work/check"; then
+            [ -z "${SHUTDOWN_E2E_SHOTS:-}" ] || cp "$work/$name.png" "$SHUTDOWN_E2E_SHOTS/"
+            return 0
+        fi
+        sleep 0.2
+    done
+    cp "$work/$name.png" "${TMPDIR:-/tmp}/shutdown-e2e-$name-failed.png" 2>/dev/null || true
+    fail "$name: $(tail -n 1 "$work/check")"
+}
+
+start_game() {
+    (cd "$work/run" && SDL_AUDIODRIVER=dummy exec "$game" >"$work/out" 2>"$work/err") &
+    game_pid=$!
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^VELMORAN' | head -n 1) ||
+        fail "no VELMORAN window appeared: $(cat "$work/err")"
+}
+
+# Each screen as the player reaches it, confirmed on the screen itself.
+go_main_menu() {
+    point_at 300 190
+    check_window menu "
+2 2 index 6
+250 70 index 6
+70 70 not-index 6"
+}
+
+go_new_game() {
+    go_main_menu
+    click 100 72
+    point_at 300 10
+    check_window newgame "
+179 100 index 6
+100 30 index 6
+25 136 not-index 6"
+}
+
+go_play() {
+    go_new_game
+    click 300 193
+    point_at 300 190
+    check_window play "
+300 175 index 6
+258 146 white-in 56 8
+258 162 white-in 56 8"
+}
+
+# Drags over the view with the button held, through the middle of every
+# cell of its top rows: each land cell passed becomes a factory, and the
+# third one leaves the company without money.
+go_end_screen() {
+    go_play
+    local WIDTH HEIGHT X Y SCREEN WINDOW points x y
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    points=$("$python" -c "
+w, h = $WIDTH, $HEIGHT
+s = min(w / 320, h / 240)
+for row in range(4):
+    for column in range(16):
+        fx, fy = 16 * column + 8, 16 * row + 8
+        print(int((w - 320 * s) / 2 + (fx + 0.5) * s), int((h - 240 * s) / 2 + (fy + 0.5) * s * 1.2))")
+    point_at 8 8
+    xdotool mousedown 1
+    while read -r x y; do
+        xdotool mousemove --window "$window" "$x" "$y"
+        sleep 0.04
+    done <<<"$points"
+    xdotool mouseup 1
+    # Console text on colour 0: "You lost!" and the prompt, with the blank
+    # cells between their words.
+    check_window end "
+0 0 white-in 24 8
+26 2 index 0
+29 5 index 0
+0 16 white-in 40 8
+42 18 index 0
+45 21 index 0"
+}
+
+end_game() {
+    case $1 in
+        TERM | INT) kill "-$1" "$game_pid" ;;
+        close) "$work/close_window" "$window" || fail "cannot send WM_DELETE_WINDOW" ;;
+    esac
+}
+
+mkdir -p "$work/run/DATA"
+cp "$sheet" "$work/run/DATA/TILE.BMP"
+start_xvfb
+
+for screen in ${SHUTDOWN_E2E_SCREENS:-main_menu new_game play end_screen}; do
+    for how in TERM INT close; do
+        start_game
+        "go_$screen"
+        end_game "$how"
+        wait_for_exit "$game_pid" 20
+        game_pid=""
+        [ "$exit_status" = 0 ] || fail "$how on $screen: status $exit_status, expected 0: $(cat "$work/err")"
+        [ ! -s "$work/err" ] || fail "$how on $screen: stderr not empty: $(cat "$work/err")"
+    done
+done
+echo "shutdown: SIGTERM, SIGINT and closing the window end every screen with status 0"
