@@ -418,10 +418,10 @@ void drawForest(Tile t, int variant) {
 
 // A brick hall under a saw-tooth roof, its chimney smoking, on the meadow.
 const char* const FACTORY[16] = {
-    "......tt...tt...",
-    "....ttSStttSSt..",
-    "...tSSsSSSsSSSt.",
-    "....ss.sss.KKKK.",
+    "..tt............",
+    ".tSSt..ttS......",
+    "..ss..tSSs.tSt..",
+    "......sss..KKKK.",
     ".K....K....KhcK.",
     ".KK...KK...KhcK.",
     ".KRK..KRK..KhcK.",
@@ -442,9 +442,9 @@ void drawFactory(Tile t) {
         for (int x = 0; x < 16; x++) {
             const bool mortar = (y % 2 == 1) ? ((x + 1) % 4 == 0) : ((x + 3) % 4 == 0);
             switch (FACTORY[y][x]) {
-                case 't': t.set(x, y, SMOKE_RAMP + 15); break;
-                case 'S': t.set(x, y, SMOKE_RAMP + 11); break;
-                case 's': t.set(x, y, SMOKE_RAMP + 6); break;
+                case 't': t.set(x, y, SMOKE_RAMP + 14); break;
+                case 'S': t.set(x, y, SMOKE_RAMP + 10); break;
+                case 's': t.set(x, y, SMOKE_RAMP + 5); break;
                 case 'K': t.set(x, y, OUTLINE); break;
                 case 'h': t.set(x, y, BRICK_RAMP + (y == 4 ? 12 : 9)); break;
                 case 'c': t.set(x, y, BRICK_RAMP + (y == 4 ? 8 : 5)); break;
@@ -559,7 +559,7 @@ struct Glyph {
 };
 
 const Glyph GLYPHS[] = {
-    {'0', {".###.", "#...#", "#..##", "#.#.#", "#.#.#", "#.#.#", "##..#", "#...#", ".###."}},
+    {'0', {".###.", "#...#", "#...#", "#..##", "#.#.#", "##..#", "#...#", "#...#", ".###."}},
     {'1', {"..#..", ".##..", "#.#..", "..#..", "..#..", "..#..", "..#..", "..#..", "#####"}},
     {'2', {".###.", "#...#", "....#", "....#", "...#.", "..#..", ".#...", "#....", "#####"}},
     {'3', {".###.", "#...#", "....#", "....#", "..##.", "....#", "....#", "#...#", ".###."}},
