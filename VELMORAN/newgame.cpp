@@ -53,7 +53,11 @@ Screen newGameScreen() {
     uint16_t drawn = static_cast<uint16_t>(rand());
     uint16_t ticks = *nurv::clock;
     srand(static_cast<uint16_t>(drawn + ticks));
-    redrawMinimap = 1;
+    // Generated before the first pass: Play in that pass must not start a
+    // game on a block that holds whatever the heap left in it.
+    generateMap();
+    drawMinimap();
+    redrawMinimap = 0;
 
     for (;;) {
         nurv::getMouseStatus(&m);

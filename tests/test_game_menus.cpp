@@ -1,6 +1,7 @@
 // The main menu and the new-game screen, driven pass by pass through run().
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -173,6 +174,23 @@ TEST_F(Menus, TownsCheckboxFlipsOncePerPassHeld) {
     gametest::pointer(20, 140, false);
     gametest::step();
     EXPECT_EQ(velmoran::ngCheckHous.isClicked, 1);
+}
+
+TEST_F(Menus, PlayInTheFirstPassStartsOnAGeneratedMap) {
+    // A block full of a code generation never makes.
+    velmoran::allocateMap = [](size_t size) -> void* {
+        void* block = malloc(size);
+        if (block) std::memset(block, 0xEE, size);
+        return block;
+    };
+    gametest::pointer(64, 64, true);
+    gametest::step();                      // the menu's pass reads New game ...
+    gametest::pointer(300, 193, true);     // ... the new-game screen's first pass, Play
+    gametest::step();
+    gametest::step();
+    velmoran::allocateMap = malloc;
+    ASSERT_EQ(currentScreen, Screen::play);
+    for (int n = 0; n < velmoran::MAP_CELLS; ++n) ASSERT_LE(gameMap[n], 31) << "cell " << n;
 }
 
 TEST_F(Menus, SettingsTownsTextAndMinimapDoNothing) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,11 @@ std::vector<Failure> loadingFailures() {
     };
 }
 
+size_t openFiles() {
+    auto fds = std::filesystem::directory_iterator("/proc/self/fd");
+    return static_cast<size_t>(std::distance(fds, std::filesystem::directory_iterator()));
+}
+
 std::string folderFor(const Failure& f) {
     if (f.present) return gametest::folderWithSheet(f.file);
     return gametest::tempFolder();
@@ -71,8 +78,10 @@ TEST_F(Startup, EachLoadingFailurePrintsItsMessageAndEndsWithStatus1) {
         SCOPED_TRACE(f.name);
         std::string folder = folderFor(f);
         testing::internal::CaptureStderr();
+        size_t filesBefore = openFiles();
         gametest::start(folder);
         int status = gametest::finish();
+        EXPECT_EQ(openFiles(), filesBefore);  // the tile sheet was closed
         EXPECT_EQ(testing::internal::GetCapturedStderr(), f.message);
         EXPECT_EQ(status, 1);
         EXPECT_EQ(gametest::stops(), 0u);  // no screen was shown
