@@ -2,6 +2,7 @@
 // game loads its tile sheet, checked against the file's own bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 
 #include "NURV/FILE/BMP.h"
@@ -91,19 +92,41 @@ inline BmpExpectation expectBmpHeader(const uint8_t* d, size_t size) {
     return x;
 }
 
-inline std::string checkBmpRecord(const nurv::bmpHeader& e, const BmpExpectation& x, const uint8_t* d) {
+// The record was filled with this byte before the call; members a reader
+// must not write keep it.
+constexpr uint8_t kUntouched = 0xA5;
+
+inline bool untouched(const void* from, size_t bytes) {
+    const uint8_t* p = static_cast<const uint8_t*>(from);
+    for (size_t k = 0; k < bytes; k++) {
+        if (p[k] != kUntouched) return false;
+    }
+    return true;
+}
+
+// Every member from `first` to the end of the record kept its fill.
+inline bool untouchedFrom(const nurv::bmpHeader& e, size_t first) {
+    return untouched(reinterpret_cast<const uint8_t*>(&e) + first, sizeof e - first);
+}
+
+inline std::string checkBmpRecord(const nurv::bmpHeader& e, const BmpExpectation& x, const uint8_t* d,
+                                  bool sizesWritten) {
     if (e.type[0] != d[0] || e.type[1] != d[1]) return "type differs from the signature";
     if (e.sizeOfFile != le32(d, 2) || e.reserved != le32(d, 6) || e.offset != le32(d, 10))
         return "file header fields differ from the file";
     if (e.headerSize != x.headerSize) return "headerSize differs from the file";
-    if (e.wide != x.wide || e.tall != x.tall)
+    if (sizesWritten && (e.wide != x.wide || e.tall != x.tall))
         return problem("wide/tall %d/%d, file says %d/%d", e.wide, e.tall, x.wide, x.tall);
+    if (!sizesWritten && !(untouched(&e.wide, sizeof e.wide) && untouched(&e.tall, sizeof e.tall)))
+        return "wide/tall written for refused bits per pixel";
     if (e.planes != x.planes || e.bitsPerPixel != x.bitsPerPixel) return "planes/bitsPerPixel differ from the file";
     if (e.compression != x.compression || e.sizeOfImage != x.sizeOfImage ||
         e.xPixelsPerMeter != x.xPixelsPerMeter || e.yPixelsPerMeter != x.yPixelsPerMeter ||
         e.numberOfColors != x.numberOfColors || e.importantColors != x.importantColors)
         return problem("info fields differ from the file (header size %u)", x.headerSize);
     if (x.headerSize >= 56 && std::memcmp(e.mask, x.mask, sizeof x.mask) != 0) return "masks differ from the file";
+    if (x.headerSize < 56 && !untouched(e.mask, sizeof e.mask)) return "masks written for a short header";
+    if (!untouchedFrom(e, offsetof(nurv::bmpHeader, paletteEntries))) return "paletteEntries or palette written";
     return "";
 }
 
@@ -113,17 +136,30 @@ inline std::string bmpChain(const uint8_t* d, size_t size) {
     if (!f) return "cannot open the input";
 
     bmpHeader e;
-    std::memset(&e, 0xA5, sizeof e);
+    std::memset(&e, kUntouched, sizeof e);
     if (readImageBitmapHeader(nullptr, &e) != -1) return "null stream not refused with -1";
+    if (!untouchedFrom(e, 0)) return "record written for a null stream";
     const int result = readImageBitmapHeader(f.get(), &e);
     const BmpExpectation x = expectBmpHeader(d, size);
     if (result > 0) return problem("header result %d", result);
     if (x.known && result != x.result) return problem("header result %d, file says %d", result, x.result);
-    if (result != 0) return "";
     if (x.known) {
-        std::string bad = checkBmpRecord(e, x, d);
-        if (!bad.empty()) return bad;
+        std::string bad;
+        switch (x.result) {
+            case -1:
+                if (e.type[0] != d[0] || e.type[1] != d[1]) bad = "type differs from the signature";
+                if (!untouchedFrom(e, offsetof(nurv::bmpHeader, sizeOfFile))) bad = "record written after -1";
+                break;
+            case -2:
+                if (!untouchedFrom(e, offsetof(nurv::bmpHeader, wide))) bad = "record written after -2";
+                break;
+            default:
+                bad = checkBmpRecord(e, x, d, x.result != -3);
+                break;
+        }
+        if (!bad.empty()) return problem("header result %d: %s", result, bad.c_str());
     }
+    if (result != 0) return "";
 
     Owned<paletteEntry> pal(readImageBitmapPalette(f.get(), &e));
     const uint32_t bits = x.bitsPerPixel;
@@ -147,6 +183,7 @@ inline std::string bmpChain(const uint8_t* d, size_t size) {
     }
 
     Owned<uint8_t> block(readImageBitmapData(f.get(), &e));
+    if (!untouched(&e.palette, sizeof e.palette)) return "palette member written";
     const int64_t wide = x.wide;
     const int64_t rows = x.tall < 0 ? -int64_t{x.tall} : int64_t{x.tall};
     const int64_t rowBytes = wide > 0 ? (wide * bits + 7) / 8 : 0;

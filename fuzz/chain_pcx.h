@@ -112,6 +112,8 @@ inline std::string pcxChain(const uint8_t* d, size_t size) {
     std::memset(ega, 0xA5, sizeof ega);
     p.egaPalette = ega;
     p.reserved2 = nullptr;
+    uint8_t before[sizeof p];
+    std::memcpy(before, &p, sizeof p);
     const int result = readImagePcxHeader(f.get(), &p);
     Owned<uint8_t> reserved2(p.reserved2);
     int want = 0;
@@ -120,6 +122,7 @@ inline std::string pcxChain(const uint8_t* d, size_t size) {
     if (known && result != want) return problem("header result %d, file says %d", result, want);
     if (result != 0) {
         if (p.reserved2) return "reserved2 block left after a failed header";
+        if (known && std::memcmp(&p, before, sizeof p) != 0) return problem("record written after %d", result);
         if (result == -6 && known) return checkPcxColours(ega, d);
         return "";
     }
