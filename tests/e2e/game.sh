@@ -23,6 +23,8 @@ trap cleanup EXIT
 
 [ -x "$game" ] || fail "no program at $game"
 [ -f "$sheet" ] || fail "no tile sheet at $sheet"
+# System libraries' own one-time allocations are not the program's leaks.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$source/tests/lsan.supp:print_suppressions=0}"
 
 # Window coordinates of frame pixel ($1, $2): the 320 x 200 frame fills the
 # largest 4:3 area of the window, centred, each row 1.2 times as tall as wide.
@@ -195,6 +197,6 @@ check_window menu-again "
 click 100 126
 wait_for_exit "$game_pid" 10
 game_pid=""
-[ "$exit_status" = 0 ] || fail "Quit: status $exit_status, expected 0"
+[ "$exit_status" = 0 ] || fail "Quit: status $exit_status, expected 0; stderr: $(head -c 3000 "$work/err")"
 [ ! -s "$work/err" ] || fail "stderr not empty: $(cat "$work/err")"
 echo "game: menu, new game, play, factory, Q, ESC, Quit as expected"
