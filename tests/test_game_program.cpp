@@ -76,7 +76,7 @@ TEST(Program, LoadingFailuresPrintExactlyTheirMessageAndEndWithStatus1) {
 
 TEST(Program, TerminatedWhileRunningEndsWithStatus0AndASilentStderr) {
     std::string folder = gametest::folderWithSheet(gametest::sheetBmp());
-    Outcome out = runProgram(folder, 1500);
+    Outcome out = runProgram(folder, 2500);  // time to install its signal handlers
     EXPECT_EQ(out.status, 0);
     EXPECT_EQ(out.error, "");
 }
