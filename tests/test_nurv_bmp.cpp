@@ -69,8 +69,8 @@ Bytes header(const Info& info) {
     put32(b, 0x0000BBBB);  // important colours
     for (uint32_t m : info.mask) put32(b, m);
     // Anything above the masks, or cut down to a shorter stated size (but
-    // never into the size field itself).
-    b.resize(14 + std::max<uint32_t>(info.headerSize, 4), 0xEE);
+    // never into the size field itself); absurd sizes get the fields only.
+    if (info.headerSize <= 256) b.resize(14 + std::max<uint32_t>(info.headerSize, 4), 0xEE);
     return b;
 }
 
