@@ -214,9 +214,12 @@ void drawWater(Tile t, int step) {
             const double w3 = sine(p * (2 * cy) - 2 * time + 0.4);
             const double w4 = sine(p * (3 * cx + cy) + 2 * time + 2.3);
             const double h = (w1 + 0.7 * w2 + 0.5 * w3 + 0.3 * w4) / 2.5;
-            // Crests: where two wave trains meet their peaks, a thin bright line.
-            const double crest = clamp01((w1 * 0.6 + w3 * 0.4 - 0.55) / 0.45);
-            double level = 6.0 + 2.6 * h + 5.5 * crest * crest;
+            // Crests: wavy lines drifting down the tile, broken into lengths
+            // by a slower diagonal swell.
+            const double line = sine(p * 2 * cy + 1.3 * sine(p * cx + time) - time);
+            const double swell = sine(p * (cx - cy) + time + 0.5);
+            const double crest = clamp01((line - 0.72) / 0.28) * clamp01(swell + 0.3);
+            double level = 5.8 + 2.4 * h + 6.5 * crest;
             t.set(x, y, shade(WATER_RAMP, level, x, y));
         }
     }
