@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <errno.h>
+#include <string>
 
 #include "DOS/machine.h"
 #include "DOS/sdl_window.h"
@@ -68,9 +69,39 @@ void installSignalHandlers() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
+// SDL falls back on drivers that open no window anyone could see
+// (offscreen, dummy); without a display the program should say so instead.
+// A driver the user names in SDL_VIDEODRIVER is taken as asked.
+bool startVideo() {
+    if (SDL_getenv("SDL_VIDEODRIVER")) return SDL_Init(SDL_INIT_VIDEO) == 0;
+    const bool wayland = SDL_getenv("WAYLAND_DISPLAY") || SDL_getenv("XDG_RUNTIME_DIR");
+    std::string firstError;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string name = SDL_GetVideoDriver(i);
+        if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+        // The Wayland client library complains on stderr when it has no
+        // runtime directory to look in.
+        if (name == "wayland" && !wayland) continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        if (firstError.empty()) firstError = SDL_GetError();
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+    if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY"))
+        SDL_SetError("no display (DISPLAY is not set)");
+    else
+        SDL_SetError("%s", firstError.empty() ? "no video driver" : firstError.c_str());
+    return false;
+}
+
 [[noreturn]] void failNoWindow() {
+    std::string reason = SDL_GetError();
+    const char* display = SDL_getenv("DISPLAY");
+    if (reason == "x11 not available")  // SDL's words for an unreachable X server
+        reason = display ? std::string("cannot connect to the X display ") + display
+                         : "no display (DISPLAY is not set)";
     std::fprintf(stderr, "%s: cannot open a window: %s\n", program_invocation_short_name,
-                 SDL_GetError());
+                 reason.c_str());
     powerOff();
     std::exit(1);
 }
@@ -200,7 +231,7 @@ void powerOn(const char* title) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) failNoWindow();
+    if (!startVideo()) failNoWindow();
 
     video.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     WINDOW_WIDTH, WINDOW_HEIGHT, SDL_WINDOW_RESIZABLE);
