@@ -27,6 +27,15 @@ trap cleanup EXIT
 [ -f "$sheet" ] || fail "no tile sheet at $sheet"
 # System libraries' own one-time allocations are not the program's leaks.
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$source/tests/lsan.supp:print_suppressions=0}"
+# In a sanitizer build: the Mesa driver behind the window is unloaded when
+# SDL shuts down, before the leak check runs, so its own allocations would
+# show from an unknown module that no suppression names. Keep it loaded.
+preload=""
+dri=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
+if ldd "$game" | grep -q libasan && [ -f "$dri" ]; then
+    preload=$dri
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+fi
 
 # Without a window manager nothing turns a close into WM_DELETE_WINDOW, so
 # send the message the way a window manager does.
@@ -127,7 +136,7 @@ check_window() {
 }
 
 start_game() {
-    (cd "$work/run" && SDL_AUDIODRIVER=dummy exec "$game" >"$work/out" 2>"$work/err") &
+    (cd "$work/run" && SDL_AUDIODRIVER=dummy LD_PRELOAD=$preload exec "$game" >"$work/out" 2>"$work/err") &
     game_pid=$!
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^VELMORAN' | head -n 1) ||
         fail "no VELMORAN window appeared: $(cat "$work/err")"
