@@ -171,4 +171,36 @@ for signal in TERM INT; do
     [ ! -s "$work/err" ] || fail "stderr after SIG$signal: $(cat "$work/err")"
 done
 
+# The speaker: a raw sound file of bytes 15 is a 450 Hz square wave. SDL's
+# disk driver stands in for a sound card and records what would be heard.
+"$python" -c "open('$work/tone.raw', 'wb').write(bytes([15] * 64))"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/heard.raw" \
+    "$viewer" "$work/picture.bmp" "$work/tone.raw" >"$work/out" 2>"$work/err" &
+viewer_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^nurvview' | head -n 1) ||
+    fail "no nurvview window appeared: $(cat "$work/err")"
+sleep 1
+xdotool windowfocus --sync "$window"
+xdotool key Escape
+wait_for_exit "$viewer_pid" 10
+viewer_pid=""
+[ "$exit_status" = 0 ] || fail "sound: status $exit_status, expected 0"
+[ -s "$work/heard.raw" ] || fail "sound: nothing reached the audio device"
+"$python" - "$work/heard.raw" <<'EOF' || fail "sound: not a 450 Hz square wave"
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+samples = struct.unpack('<%dh' % (len(data) // 2), data)
+sounding = [i for i, s in enumerate(samples) if s != 0]
+if len(sounding) < 4800:
+    sys.exit(f'only {len(sounding)} sounding samples')
+wave = samples[sounding[0]:sounding[-1] + 1]
+if len(set(wave)) != 2 or min(wave) != -max(wave):
+    sys.exit(f'levels {sorted(set(wave))[:6]}')
+rises = sum(1 for a, b in zip(wave, wave[1:]) if a < 0 < b)
+rate = 48000  # the rate the front end asks for; the disk driver takes it
+hz = rises / (len(wave) / rate)
+if not 440 <= hz <= 460:
+    sys.exit(f'{hz:.1f} Hz')
+EOF
+
 echo "nurvview e2e: passed"
