@@ -11,6 +11,8 @@ work=$(mktemp -d)
 # shellcheck source=lib/xvfb.bash
 . "$source/tests/e2e/lib/xvfb.bash"
 trap 'rm -rf "$work"' EXIT
+# System libraries' own one-time allocations are not the program's leaks.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$source/tests/lsan.supp:print_suppressions=0}"
 
 "$python" - "$work/picture.bmp" <<'EOF'
 import sys

@@ -3,11 +3,6 @@
 
 xvfb_pid=""
 
-# In a sanitizer build, LeakSanitizer reports blocks that the X and D-Bus
-# client libraries keep for the life of the process (SDL's own minimal window
-# program shows the same); the headless tests check our code for leaks.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
 fail() {
     echo "FAIL: $*" >&2
     exit 1
