@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -121,6 +122,8 @@ std::vector<Refused> refusedSheets() {
     };
 }
 
+void PrintTo(const Refused& sheet, std::ostream* out) { *out << sheet.name; }
+
 class RefusedSheet : public testing::TestWithParam<Refused> {};
 
 TEST_P(RefusedSheet, ProgramPrintsOnlyItsMessageAndEndsWithStatus1) {
@@ -142,6 +145,8 @@ struct Accepted {
     const char* name;
     BmpSpec spec;
 };
+
+void PrintTo(const Accepted& sheet, std::ostream* out) { *out << sheet.name; }
 
 class AcceptedSheet : public testing::TestWithParam<Accepted> {};
 

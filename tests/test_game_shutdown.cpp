@@ -3,6 +3,7 @@
 // block released. Leaks show in the sanitizer build's leak check.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "DOS/headless.h"
@@ -98,6 +99,8 @@ struct ShutdownDriver {
         }
     }
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class QuitRequest : public testing::TestWithParam<Case> {};
 
