@@ -15,7 +15,7 @@ start_xvfb() {
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     local i
-    for i in $(seq 100); do
+    for i in $(seq 300); do  # up to 30 s on a slow machine
         [ -s "$number_file" ] && break
         kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
         sleep 0.1
