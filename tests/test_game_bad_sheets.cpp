@@ -25,7 +25,7 @@
 
 namespace {
 
-using soak::BmpSpec;
+using soak::BmpShape;
 
 struct Finished {
     bool ended;  // false: still running after the time allowed, then killed
@@ -73,8 +73,8 @@ Finished runProgram(const std::string& dir) {
     return result;
 }
 
-BmpSpec spec(void (*change)(BmpSpec&)) {
-    BmpSpec s;
+BmpShape shape(void (*change)(BmpShape&)) {
+    BmpShape s;
     change(s);
     return s;
 }
@@ -92,32 +92,32 @@ struct Refused {
 };
 
 std::vector<Refused> refusedSheets() {
-    const BmpSpec standard;
+    const BmpShape standard;
     const std::vector<uint8_t> good = soak::bmpBytes(standard);
     return {
         {"NoFile", false, {}, "Cannot open bitmap"},
         {"EmptyFile", true, {}, "Cannot read bitmap header. ErrorID -1"},
-        {"LowerCaseSignature", true, soak::bmpBytes(spec([](BmpSpec& s) { s.signature[0] = 'b'; s.signature[1] = 'm'; })),
+        {"LowerCaseSignature", true, soak::bmpBytes(shape([](BmpShape& s) { s.signature[0] = 'b'; s.signature[1] = 'm'; })),
          "Cannot read bitmap header. ErrorID -1"},
-        {"HeaderSize52", true, soak::bmpBytes(spec([](BmpSpec& s) { s.headerSize = 52; })),
+        {"HeaderSize52", true, soak::bmpBytes(shape([](BmpShape& s) { s.headerSize = 52; })),
          "Cannot read bitmap header. ErrorID -2"},
-        {"HeaderSize108", true, soak::bmpBytes(spec([](BmpSpec& s) { s.headerSize = 108; })),
+        {"HeaderSize108", true, soak::bmpBytes(shape([](BmpShape& s) { s.headerSize = 108; })),
          "Cannot read bitmap header. ErrorID -2"},
-        {"ThreeBitsPerPixel", true, soak::bmpBytes(spec([](BmpSpec& s) { s.bitsPerPixel = 3; })),
+        {"ThreeBitsPerPixel", true, soak::bmpBytes(shape([](BmpShape& s) { s.bitsPerPixel = 3; })),
          "Cannot read bitmap header. ErrorID -3"},
-        {"TwoPlanes", true, soak::bmpBytes(spec([](BmpSpec& s) { s.planes = 2; })),
+        {"TwoPlanes", true, soak::bmpBytes(shape([](BmpShape& s) { s.planes = 2; })),
          "Cannot read bitmap header. ErrorID -4"},
-        {"TwentyFourBitsPerPixel", true, soak::bmpBytes(spec([](BmpSpec& s) { s.bitsPerPixel = 24; })),
+        {"TwentyFourBitsPerPixel", true, soak::bmpBytes(shape([](BmpShape& s) { s.bitsPerPixel = 24; })),
          "Cannot read bitmap palette. ErrorID 0"},
         {"ColourTableCutShort", true, cut(good, soak::paletteOffset(standard) + 500),
          "Cannot read bitmap palette. ErrorID 0"},
         {"PixelRowsCutShort", true, cut(good, soak::pixelOffset(standard) + 256 * 100 + 17),
          "Cannot read bitmap data"},
         {"LastByteMissing", true, cut(good, good.size() - 1), "Cannot read bitmap data"},
-        {"AbsurdSize", true, soak::bmpBytes(spec([](BmpSpec& s) { s.width = 100000; s.height = 100000; })),
+        {"AbsurdSize", true, soak::bmpBytes(shape([](BmpShape& s) { s.width = 100000; s.height = 100000; })),
          "Cannot read bitmap data"},
-        {"ZeroWidth", true, soak::bmpBytes(spec([](BmpSpec& s) { s.width = 0; })), "Cannot read bitmap data"},
-        {"RunLengthCompressed", true, soak::bmpBytes(spec([](BmpSpec& s) { s.compression = 1; })),
+        {"ZeroWidth", true, soak::bmpBytes(shape([](BmpShape& s) { s.width = 0; })), "Cannot read bitmap data"},
+        {"RunLengthCompressed", true, soak::bmpBytes(shape([](BmpShape& s) { s.compression = 1; })),
          "Cannot read bitmap data"},
     };
 }
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Sheets, RefusedSheet, testing::ValuesIn(refusedSheets()
 // Accepted sheets, in process on the headless machine.
 struct Accepted {
     const char* name;
-    BmpSpec spec;
+    BmpShape shape;
 };
 
 void PrintTo(const Accepted& sheet, std::ostream* out) { *out << sheet.name; }
@@ -151,7 +151,7 @@ void PrintTo(const Accepted& sheet, std::ostream* out) { *out << sheet.name; }
 class AcceptedSheet : public testing::TestWithParam<Accepted> {};
 
 TEST_P(AcceptedSheet, MenuShowsInTheSheetsColoursAndQuitEndsWithStatus0) {
-    const BmpSpec& s = GetParam().spec;
+    const BmpShape& s = GetParam().shape;
     const std::vector<uint8_t> bytes = soak::bmpBytes(s);
     soak::SheetDir dir(&bytes);
     dos::headless::reset();
@@ -193,7 +193,7 @@ TEST_P(AcceptedSheet, MenuShowsInTheSheetsColoursAndQuitEndsWithStatus0) {
 }
 
 Accepted accepted(const char* name, int32_t width, int32_t height, uint16_t bits, uint32_t headerSize = 40) {
-    BmpSpec s;
+    BmpShape s;
     s.width = width;
     s.height = height;
     s.bitsPerPixel = bits;

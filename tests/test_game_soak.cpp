@@ -417,10 +417,10 @@ TEST(GameSoak, RandomInputOnEveryScreenKeepsTheCountersTrueAndEndsWithQuit) {
 
 // A sheet of one tile: every other tile, on every screen, reads as 0.
 TEST(GameSoak, ASixteenPixelSheetPlaysEveryScreen) {
-    soak::BmpSpec spec;
-    spec.width = 16;
-    spec.height = 16;
-    soakRun(soak::bmpBytes(spec), envNumber("VELMORAN_SOAK_SEED", 1),
+    soak::BmpShape shape;
+    shape.width = 16;
+    shape.height = 16;
+    soakRun(soak::bmpBytes(shape), envNumber("VELMORAN_SOAK_SEED", 1),
             std::min<uint64_t>(envNumber("VELMORAN_SOAK_PASSES", 200000), 10000));
 }
 

@@ -2,62 +2,28 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 
+#include "support/bmp_file.h"
 #include "support/support.h"
 
 namespace gametest {
 
 namespace {
 
-void put16(std::vector<unsigned char>& out, uint32_t v) {
-    out.push_back(static_cast<unsigned char>(v & 0xFF));
-    out.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
+// Palette entry k is (k, 255 - k, k / 2).
+std::array<uint8_t, 3> sheetColour(int k) {
+    return {static_cast<uint8_t>(k), static_cast<uint8_t>(255 - k), static_cast<uint8_t>(k / 2)};
 }
 
-void put32(std::vector<unsigned char>& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
-std::vector<unsigned char> bmp(int width, int height, int bits, uint8_t (*pixel)(int x, int y)) {
-    const uint32_t colours = 1u << bits;
-    const uint32_t rowBytes = ((static_cast<uint32_t>(width) * bits + 31) / 32) * 4;
-    const uint32_t offset = 14 + 40 + colours * 4;
-    std::vector<unsigned char> out;
-    out.push_back('B');
-    out.push_back('M');
-    put32(out, offset + rowBytes * height);
-    put32(out, 0);
-    put32(out, offset);
-    put32(out, 40);
-    put32(out, static_cast<uint32_t>(width));
-    put32(out, static_cast<uint32_t>(height));
-    put16(out, 1);
-    put16(out, static_cast<uint32_t>(bits));
-    put32(out, 0);
-    put32(out, rowBytes * height);
-    put32(out, 2835);
-    put32(out, 2835);
-    put32(out, 0);
-    put32(out, 0);
-    for (uint32_t k = 0; k < colours; ++k) {
-        out.push_back(static_cast<unsigned char>(k / 2));        // blue
-        out.push_back(static_cast<unsigned char>(255 - k));      // green
-        out.push_back(static_cast<unsigned char>(k));            // red
-        out.push_back(0);
-    }
-    for (int y = height - 1; y >= 0; --y) {  // bottom row first
-        std::vector<unsigned char> row(rowBytes, 0);
-        for (int x = 0; x < width; ++x) {
-            uint32_t v = pixel(x, y);
-            uint32_t bit = static_cast<uint32_t>(x * bits);
-            row[bit / 8] |= static_cast<unsigned char>(v << (8 - bits - bit % 8));
-        }
-        out.insert(out.end(), row.begin(), row.end());
-    }
-    return out;
+std::vector<unsigned char> bmp(int width, int height, int bits, const testsupport::BmpPixel& pixel) {
+    testsupport::BmpShape shape;
+    shape.width = width;
+    shape.height = height;
+    shape.bitsPerPixel = static_cast<uint16_t>(bits);
+    return testsupport::bmpBytes(shape, pixel, sheetColour);
 }
 
 }  // namespace

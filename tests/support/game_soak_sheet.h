@@ -6,21 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "support/bmp_file.h"
+
 namespace soak {
 
-// What goes into a BMP file. Fields past the ones the readers decode are
-// written as 0; a header size other than 12 or 40 gets that many bytes of
-// info header all the same, so refused sizes can be written too.
-struct BmpSpec {
-    int32_t width = 256;
-    int32_t height = 160;
-    uint16_t bitsPerPixel = 8;
-    uint32_t headerSize = 40;
-    uint16_t planes = 1;
-    uint32_t compression = 0;
-    uint32_t colorsUsed = 0;
-    char signature[2] = {'B', 'M'};
-};
+using testsupport::BmpShape;
+using testsupport::paletteOffset;
+using testsupport::pixelOffset;
 
 // The colour the sheets give palette index i (on the 0..255 scale).
 uint8_t sheetRed(int i);
@@ -30,13 +22,8 @@ uint8_t sheetBlue(int i);
 // The palette index the sheets give pixel (x, y), top row first.
 uint8_t sheetPixel(int x, int y, uint16_t bitsPerPixel);
 
-// A whole BMP file: file header, info header, the full colour table for
-// 1 to 8 bits per pixel, then the rows bottom-up, each padded to 4 bytes.
-std::vector<uint8_t> bmpBytes(const BmpSpec& spec);
-
-// Where the colour table and the pixel rows start in bmpBytes(spec).
-size_t paletteOffset(const BmpSpec& spec);
-size_t pixelOffset(const BmpSpec& spec);
+// A whole BMP file of that shape, in the sheets' colours and pixels.
+std::vector<uint8_t> bmpBytes(const BmpShape& shape);
 
 // A fresh temporary directory, holding DATA/TILE.BMP with `bytes` unless
 // `bytes` is null; the process's working directory moves there for the
