@@ -1,15 +1,16 @@
 // The SDL2 window front end: the window, the picture and the display pacing.
 //
-// The VGA frame is shown through a 256-entry lookup built from the DAC, in a
-// streaming texture of 320 x 200 stretched over a logical 320 x 240 area, so
-// the picture keeps the 4:3 shape of a VGA monitor and is letterboxed in a
-// window of any other shape.
+// The VGA frame goes through a 256-entry lookup built from the DAC straight
+// into the window's own pixels (SDL's window surface; on X11 shared memory),
+// scaled by whole pixels to the largest 4:3 area of the window with black
+// bands around it. No OpenGL is involved: on a machine without a GPU, Mesa's
+// software GL would cost far more than the scaling itself.
 //
-// Pacing: retrace() draws the frame (only when its bytes or the DAC changed)
-// and then waits for the next refresh tick and takes the pending events.
-// A tick is at most 70 a second, the VGA's own rate in mode 13h; with vsync
-// the present itself may wait longer. A screen that redraws nothing costs a
-// comparison of 64,000 bytes per tick and sleeps the rest of the time.
+// Pacing: retrace() draws the frame (only the blocks of pixels whose bytes
+// changed, all of it when the DAC changed) and then waits for the next refresh tick and
+// takes the pending events. A tick is at most 70 a second, the VGA's own rate
+// in mode 13h. A screen that redraws nothing costs a comparison of 64,000
+// bytes per tick and sleeps the rest of the time.
 #include "DOS/sdl.h"
 
 #include <csignal>
@@ -26,8 +27,8 @@
 namespace dos::sdl {
 namespace {
 
-constexpr int FRAME_WIDTH = 320;
-constexpr int FRAME_HEIGHT = 200;
+using window::FRAME_HEIGHT;
+using window::FRAME_WIDTH;
 constexpr int LOGICAL_HEIGHT = 240;  // 200 rows shown at 4:3
 constexpr int WINDOW_WIDTH = 960;
 constexpr int WINDOW_HEIGHT = 720;
@@ -36,13 +37,17 @@ constexpr int PUMPS_PER_SECOND = 1000;
 
 struct Video {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    bool shown = false;  // the texture holds shownFrame through shownDac
-    bool stale = true;   // the window needs drawing again
+    SDL_Surface* surface = nullptr;  // the window's pixels, as last fetched
+    // Where the picture is drawn when the window's pixels are not 32-bit;
+    // it is then copied onto them with a conversion.
+    SDL_Surface* shadow = nullptr;
+    uint32_t lookupFormat = SDL_PIXELFORMAT_UNKNOWN;  // lookup's pixel format
+    window::Picture picture;
+    bool shown = false;  // the window shows shownFrame through shownDac
+    bool stale = true;   // the whole window needs drawing again
     uint8_t shownFrame[machine::FRAME_SIZE] = {};
     uint8_t shownDac[768] = {};
-    uint32_t lookup[256] = {};  // ARGB8888 for each palette index
+    uint32_t lookup[256] = {};  // pixel value for each palette index
     uint64_t lastTick = 0;      // performance counter at the last tick
     uint64_t lastPump = 0;      // performance counter when events were last taken
 };
@@ -112,49 +117,131 @@ uint8_t widen(uint8_t value) {
     return static_cast<uint8_t>((value << 2) | (value >> 4));
 }
 
-void buildLookup(const uint8_t* dac) {
-    for (int i = 0; i < 256; ++i) {
-        video.lookup[i] = 0xFF000000u | (uint32_t{widen(dac[3 * i])} << 16) |
-                          (uint32_t{widen(dac[3 * i + 1])} << 8) | widen(dac[3 * i + 2]);
-    }
+void buildLookup(const uint8_t* dac, const SDL_PixelFormat* format) {
+    for (int i = 0; i < 256; ++i)
+        video.lookup[i] = SDL_MapRGB(format, widen(dac[3 * i]), widen(dac[3 * i + 1]),
+                                     widen(dac[3 * i + 2]));
 }
 
-bool upload() {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(video.texture, nullptr, &pixels, &pitch) != 0) return false;
-    for (int y = 0; y < FRAME_HEIGHT; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-        const uint8_t* source = video.shownFrame + y * FRAME_WIDTH;
-        for (int x = 0; x < FRAME_WIDTH; ++x) row[x] = video.lookup[source[x]];
+// The surface the picture is drawn on, fetched again after every change of
+// the window's size; null when SDL cannot give the window's pixels.
+SDL_Surface* target() {
+    SDL_Surface* surface = SDL_GetWindowSurface(video.window);
+    if (!surface) return nullptr;
+    const bool resized = surface != video.surface || surface->w != video.picture.windowWidth ||
+                         surface->h != video.picture.windowHeight;
+    if (resized) {
+        video.surface = surface;
+        video.picture = window::fitPicture(surface->w, surface->h);
+        if (video.shadow) SDL_FreeSurface(video.shadow);
+        video.shadow = nullptr;
+        if (surface->format->BytesPerPixel != 4)
+            video.shadow = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32,
+                                                          SDL_PIXELFORMAT_XRGB8888);
+        video.stale = true;
     }
-    SDL_UnlockTexture(video.texture);
-    return true;
+    SDL_Surface* drawn = surface->format->BytesPerPixel == 4 ? surface : video.shadow;
+    if (drawn && drawn->format->format != video.lookupFormat) {
+        video.lookupFormat = drawn->format->format;
+        video.shown = false;  // the lookup is made again for the new format
+    }
+    return drawn;
 }
 
-// Draws the frame if anything visible changed since the last draw.
+// The frame's bytes in the window, between two draws: the rectangle that
+// holds every change, in frame pixels (empty when nothing changed).
+struct Change {
+    int firstRow = window::FRAME_HEIGHT, endRow = 0;
+    int firstColumn = window::FRAME_WIDTH, endColumn = 0;
+
+    void add(int row, int first, int end) {
+        if (row < firstRow) firstRow = row;
+        endRow = row + 1;
+        if (first < firstColumn) firstColumn = first;
+        if (end > endColumn) endColumn = end;
+    }
+};
+
+// Blocks of 8 frame pixels: the play screen animates its water tile by
+// tile, so most of a row often stays as it was.
+constexpr int BLOCK = 8;
+
+uint64_t block(const uint8_t* bytes) {
+    uint64_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+// Draws frame row `row` where it differs from the shown one, or all of it,
+// and takes it as shown.
+void drawRow(SDL_Surface* drawn, const uint8_t* frame, int row, bool all, Change* change) {
+    const int start = row * FRAME_WIDTH;
+    uint8_t* shown = video.shownFrame + start;
+    const uint8_t* now = frame + start;
+    auto span = [&](int first, int end) {
+        std::memcpy(shown + first, now + first, static_cast<size_t>(end - first));
+        window::scaleSpan(video.picture, video.shownFrame, video.lookup,
+                          static_cast<uint8_t*>(drawn->pixels), drawn->pitch, row, first, end);
+        change->add(row, first, end);
+    };
+    if (all) {
+        span(0, FRAME_WIDTH);
+        return;
+    }
+    if (std::memcmp(shown, now, FRAME_WIDTH) == 0) return;
+    int first = -1;  // start of the run of changed blocks, if in one
+    for (int column = 0; column < FRAME_WIDTH; column += BLOCK) {
+        const bool changed = block(shown + column) != block(now + column);
+        if (changed && first < 0) first = column;
+        if (!changed && first >= 0) {
+            span(first, column);
+            first = -1;
+        }
+    }
+    if (first >= 0) span(first, FRAME_WIDTH);
+}
+
+// Draws whatever changed since the last draw: nothing, the parts of the
+// frame that changed, or the whole window.
 void draw() {
-    if (!video.renderer) return;
+    if (!video.window) return;
+    SDL_Surface* drawn = target();
+    if (!drawn) return;
     const uint8_t* frame = machine::vgaWindow();
     const uint8_t* dac = machine::dac();
-    bool dacChanged = !video.shown || std::memcmp(dac, video.shownDac, sizeof video.shownDac) != 0;
-    bool frameChanged =
-        !video.shown || std::memcmp(frame, video.shownFrame, sizeof video.shownFrame) != 0;
-    if (!dacChanged && !frameChanged && !video.stale) return;
-
+    const bool dacChanged =
+        !video.shown || std::memcmp(dac, video.shownDac, sizeof video.shownDac) != 0;
+    const bool all = dacChanged || video.stale;
+    if (!all && std::memcmp(frame, video.shownFrame, sizeof video.shownFrame) == 0) return;
     if (dacChanged) {
         std::memcpy(video.shownDac, dac, sizeof video.shownDac);
-        buildLookup(video.shownDac);
+        buildLookup(video.shownDac, drawn->format);
     }
-    if (dacChanged || frameChanged) {
-        std::memcpy(video.shownFrame, frame, sizeof video.shownFrame);
-        video.shown = upload();
+
+    if (SDL_MUSTLOCK(drawn) && SDL_LockSurface(drawn) != 0) {
+        video.stale = true;  // try the whole window again next time
+        return;
     }
-    SDL_SetRenderDrawColor(video.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(video.renderer);
-    SDL_Rect area{0, 0, FRAME_WIDTH, LOGICAL_HEIGHT};
-    SDL_RenderCopy(video.renderer, video.texture, nullptr, &area);
-    SDL_RenderPresent(video.renderer);
+    if (video.stale) SDL_FillRect(drawn, nullptr, SDL_MapRGB(drawn->format, 0, 0, 0));
+    Change change;
+    for (int row = 0; row < FRAME_HEIGHT; ++row) drawRow(drawn, frame, row, all, &change);
+    if (SDL_MUSTLOCK(drawn)) SDL_UnlockSurface(drawn);
+
+    const window::Picture& picture = video.picture;
+    SDL_Rect changed{0, 0, picture.windowWidth, picture.windowHeight};
+    if (!video.stale) {
+        const int top = window::firstAreaRow(picture, change.firstRow);
+        const int left = window::firstAreaColumn(picture, change.firstColumn);
+        changed = {picture.x + left, picture.y + top,
+                   window::firstAreaColumn(picture, change.endColumn) - left,
+                   window::firstAreaRow(picture, change.endRow) - top};
+    }
+    if (drawn == video.shadow) {
+        SDL_Rect place = changed;
+        SDL_BlitSurface(drawn, &changed, video.surface, &place);
+    }
+    if (changed.w > 0 && changed.h > 0) SDL_UpdateWindowSurfaceRects(video.window, &changed, 1);
+    video.shown = true;
     video.stale = false;
 }
 
@@ -211,11 +298,8 @@ const machine::FrontEnd frontEnd{pumpHook, presentHook, waitForKeyHook, window::
 namespace window {
 
 SDL_Window* handle() { return video.window; }
-SDL_Renderer* renderer() { return video.renderer; }
-void invalidate() {
-    video.shown = false;  // a lost texture is filled again too
-    video.stale = true;
-}
+
+void invalidate() { video.stale = true; }
 
 void toggleFullScreen() {
     if (!video.window) return;
@@ -224,31 +308,43 @@ void toggleFullScreen() {
     video.stale = true;
 }
 
+void pointerToDriver(int windowX, int windowY, int* x, int* y) {
+    // Window points and the surface's pixels differ on a scaled display.
+    int width = 0, height = 0;
+    if (video.window) SDL_GetWindowSize(video.window, &width, &height);
+    const Picture& picture = video.picture;
+    if (width > 0 && height > 0 && width != picture.windowWidth) {
+        windowX = static_cast<int>(int64_t{windowX} * picture.windowWidth / width);
+        windowY = static_cast<int>(int64_t{windowY} * picture.windowHeight / height);
+    }
+    windowToDriver(picture, windowX, windowY, x, y);
+}
+
 }  // namespace window
 
 void powerOn(const char* title) {
-    // The quit signals go to the machine, not into SDL's event queue.
+    // The quit signals go to the machine, not into SDL's event queue. They
+    // are routed before anything slow starts, so that none comes while the
+    // default action would still end the program.
+    signalsReceived = 0;
+    installSignalHandlers();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The window's own pixels, never a GL texture standing in for them.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (!startVideo()) failNoWindow();
 
     video.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     WINDOW_WIDTH, WINDOW_HEIGHT, SDL_WINDOW_RESIZABLE);
     if (!video.window) failNoWindow();
-    video.renderer = SDL_CreateRenderer(video.window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!video.renderer) video.renderer = SDL_CreateRenderer(video.window, -1, 0);
-    if (!video.renderer) failNoWindow();
-    SDL_RenderSetLogicalSize(video.renderer, FRAME_WIDTH, LOGICAL_HEIGHT);
-    video.texture = SDL_CreateTexture(video.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, FRAME_WIDTH, FRAME_HEIGHT);
-    if (!video.texture) failNoWindow();
+    if (!SDL_GetWindowSurface(video.window)) failNoWindow();
     SDL_SetWindowMinimumSize(video.window, FRAME_WIDTH, LOGICAL_HEIGHT);
     SDL_StopTextInput();  // keys are read as key presses, never as composed text
 
     machine::powerOn(&frontEnd);
+    // powerOn clears the quit request; a signal that came before stays.
+    if (signalsReceived > 0) machine::requestQuit();
     SDL_ShowCursor(machine::mouseCursorShown() ? SDL_ENABLE : SDL_DISABLE);
-    installSignalHandlers();
 
     video.shown = false;
     video.stale = true;
@@ -258,12 +354,13 @@ void powerOn(const char* title) {
 
 void powerOff() {
     window::closeSpeaker();
-    if (video.texture) SDL_DestroyTexture(video.texture);
-    if (video.renderer) SDL_DestroyRenderer(video.renderer);
-    if (video.window) SDL_DestroyWindow(video.window);
-    video.texture = nullptr;
-    video.renderer = nullptr;
+    if (video.shadow) SDL_FreeSurface(video.shadow);
+    if (video.window) SDL_DestroyWindow(video.window);  // frees its surface too
+    video.shadow = nullptr;
+    video.surface = nullptr;
     video.window = nullptr;
+    video.picture = {};
+    video.lookupFormat = SDL_PIXELFORMAT_UNKNOWN;
     video.shown = false;
     if (SDL_WasInit(0)) SDL_Quit();
 }

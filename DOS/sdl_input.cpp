@@ -3,7 +3,6 @@
 //
 // Keys are taken by their position on a US keyboard (SDL scancodes) and given
 // the character and PC scan code that key has there, with its shifted form.
-#include <cmath>
 #include <cstdint>
 
 #include "DOS/machine.h"
@@ -116,16 +115,11 @@ bool isLetter(uint8_t c) { return c >= 'a' && c <= 'z'; }
 // The pointer's place in the window, in the driver's units: x in half
 // pixels 0..639, y in rows 0..199; the letterbox bands clamp to the edges.
 void takeMouse() {
-    SDL_Renderer* r = renderer();
-    if (!r) return;
+    if (!handle()) return;
     int windowX = 0, windowY = 0;
     uint32_t state = SDL_GetMouseState(&windowX, &windowY);
-    float logicalX = 0, logicalY = 0;
-    SDL_RenderWindowToLogical(r, windowX, windowY, &logicalX, &logicalY);
-    int x = static_cast<int>(std::floor(logicalX * 2.0f));
-    int y = static_cast<int>(std::floor(logicalY * 200.0f / 240.0f));
-    x = x < 0 ? 0 : (x > 639 ? 639 : x);
-    y = y < 0 ? 0 : (y > 199 ? 199 : y);
+    int x = 0, y = 0;
+    pointerToDriver(windowX, windowY, &x, &y);
     uint16_t buttons = 0;
     if (state & SDL_BUTTON_LMASK) buttons |= 1;
     if (state & SDL_BUTTON_RMASK) buttons |= 2;
@@ -210,10 +204,6 @@ void handleEvent(const SDL_Event& event) {
                 default:
                     break;
             }
-            break;
-        case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET:
-            invalidate();
             break;
         default:
             break;
