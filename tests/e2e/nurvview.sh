@@ -23,15 +23,6 @@ trap cleanup EXIT
 [ -x "$viewer" ] || fail "no program at $viewer"
 # System libraries' own one-time allocations are not the program's leaks.
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$source/tests/lsan.supp:print_suppressions=0}"
-# In a sanitizer build the Mesa driver behind the window is unloaded when SDL
-# shuts down, before the leak check; preloaded, its allocations keep a name
-# that a suppression matches.
-preload=""
-dri=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
-if ldd "$viewer" | grep -q libasan && [ -f "$dri" ]; then
-    preload=$dri
-    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-fi
 
 # A 64 x 32 picture: left half colour 1, right half colour 2 above colour 3;
 # colour 4 (white) is in the palette only, the one that stands out.
@@ -80,7 +71,7 @@ start_xvfb
 
 # Starts the viewer on the fixture and sets `window` to its window id.
 start_viewer() {
-    LD_PRELOAD=$preload "$viewer" "$work/picture.bmp" "$work/sound.raw" >"$work/out" 2>"$work/err" &
+    "$viewer" "$work/picture.bmp" "$work/sound.raw" >"$work/out" 2>"$work/err" &
     viewer_pid=$!
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^nurvview' | head -n 1) ||
         fail "no nurvview window appeared: $(cat "$work/err")"
@@ -185,7 +176,7 @@ done
 # The speaker: a raw sound file of bytes 15 is a 450 Hz square wave. SDL's
 # disk driver stands in for a sound card and records what would be heard.
 "$python" -c "open('$work/tone.raw', 'wb').write(bytes([15] * 64))"
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/heard.raw" LD_PRELOAD=$preload \
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/heard.raw" \
     "$viewer" "$work/picture.bmp" "$work/tone.raw" >"$work/out" 2>"$work/err" &
 viewer_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^nurvview' | head -n 1) ||

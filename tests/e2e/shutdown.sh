@@ -2,8 +2,9 @@
 # The game in a real window under Xvfb, ended from outside on each screen:
 # SIGTERM, SIGINT and the window's close button (the WM_DELETE_WINDOW message
 # a window manager sends for it) on the main menu, the new-game screen, the
-# play screen and the end screen. Each must end with status 0 and nothing on
-# stderr (in a sanitizer build a leak report would be there).
+# play screen and the end screen, and each signal the moment the window
+# appears, while the program is still starting. Each must end with status 0
+# and nothing on stderr (in a sanitizer build a leak report would be there).
 # Usage: shutdown.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -27,15 +28,6 @@ trap cleanup EXIT
 [ -f "$sheet" ] || fail "no tile sheet at $sheet"
 # System libraries' own one-time allocations are not the program's leaks.
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$source/tests/lsan.supp:print_suppressions=0}"
-# In a sanitizer build: the Mesa driver behind the window is unloaded when
-# SDL shuts down, before the leak check runs, so its own allocations would
-# show from an unknown module that no suppression names. Keep it loaded.
-preload=""
-dri=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
-if ldd "$game" | grep -q libasan && [ -f "$dri" ]; then
-    preload=$dri
-    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-fi
 
 # Without a window manager nothing turns a close into WM_DELETE_WINDOW, so
 # send the message the way a window manager does.
@@ -136,7 +128,7 @@ check_window() {
 }
 
 start_game() {
-    (cd "$work/run" && SDL_AUDIODRIVER=dummy LD_PRELOAD=$preload exec "$game" >"$work/out" 2>"$work/err") &
+    (cd "$work/run" && SDL_AUDIODRIVER=dummy exec "$game" >"$work/out" 2>"$work/err") &
     game_pid=$!
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^VELMORAN' | head -n 1) ||
         fail "no VELMORAN window appeared: $(cat "$work/err")"
@@ -214,6 +206,20 @@ mkdir -p "$work/run/DATA"
 cp "$sheet" "$work/run/DATA/TILE.BMP"
 start_xvfb
 
+# A signal sent as soon as the window is visible comes while the program is
+# still starting; several tries, since it lands at a different moment each time.
+for try in 1 2 3 4 5; do
+    for how in TERM INT; do
+        start_game
+        end_game "$how"
+        wait_for_exit "$game_pid" 20
+        game_pid=""
+        [ "$exit_status" = 0 ] ||
+            fail "$how at start-up (try $try): status $exit_status, expected 0: $(cat "$work/err")"
+        [ ! -s "$work/err" ] || fail "$how at start-up (try $try): stderr not empty: $(cat "$work/err")"
+    done
+done
+
 for screen in ${SHUTDOWN_E2E_SCREENS:-main_menu new_game play end_screen}; do
     for how in TERM INT close; do
         start_game
@@ -225,4 +231,4 @@ for screen in ${SHUTDOWN_E2E_SCREENS:-main_menu new_game play end_screen}; do
         [ ! -s "$work/err" ] || fail "$how on $screen: stderr not empty: $(cat "$work/err")"
     done
 done
-echo "shutdown: SIGTERM, SIGINT and closing the window end every screen with status 0"
+echo "shutdown: SIGTERM, SIGINT and closing the window end every screen, and start-up, with status 0"
