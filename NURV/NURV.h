@@ -34,9 +34,23 @@ extern uint8_t videoShift2;   // 6
 extern REGS in;
 extern REGS out;
 
-void plotPixel(uint16_t x, uint16_t y, uint8_t color);
-void plotLinearPixel(uint16_t pos, uint8_t color);
-uint8_t fetchPixel(uint16_t x, uint16_t y);
+// The pixel operations are defined here so that a caller's loop compiles
+// them in place: a tile blit makes 256 of these calls and the screen clear
+// 64,000. The row offset is two shifts and an add of the stored shift counts,
+// every step modulo 65,536, so rows past the frame wrap into its start as on
+// the real card. Each call reads the three globals afresh, as a call would.
+inline void plotPixel(uint16_t x, uint16_t y, uint8_t color) {
+    videoMemory[uint16_t(uint16_t(uint16_t(y << videoShift1) + uint16_t(y << videoShift2)) + x)] = color;
+}
+
+inline void plotLinearPixel(uint16_t pos, uint8_t color) {
+    videoMemory[pos] = color;
+}
+
+inline uint8_t fetchPixel(uint16_t x, uint16_t y) {
+    return videoMemory[uint16_t(uint16_t(uint16_t(y << videoShift1) + uint16_t(y << videoShift2)) + x)];
+}
+
 uint8_t setVideo(uint8_t video);
 uint8_t getVideo();
 void setPalette(paletteEntry* pal, uint16_t n);

@@ -1,4 +1,5 @@
-// VGA video modes, pixels of the 320 x 200 frame, and the DAC.
+// VGA video modes, the library's pointers into PC memory, and the DAC; the
+// pixel operations themselves are inline in NURV.h.
 #include "NURV/NURV.h"
 
 namespace nurv {
@@ -13,24 +14,6 @@ uint8_t videoShift2 = 6;
 
 REGS in;
 REGS out;
-
-// The row offset is two shifts and an add, every step modulo 65,536, so
-// rows past the frame wrap into its start as on the real card.
-static inline uint16_t pixelOffset(uint16_t x, uint16_t y) {
-    return uint16_t(uint16_t(uint16_t(y << videoShift1) + uint16_t(y << videoShift2)) + x);
-}
-
-void plotPixel(uint16_t x, uint16_t y, uint8_t color) {
-    videoMemory[pixelOffset(x, y)] = color;
-}
-
-void plotLinearPixel(uint16_t pos, uint8_t color) {
-    videoMemory[pos] = color;
-}
-
-uint8_t fetchPixel(uint16_t x, uint16_t y) {
-    return videoMemory[pixelOffset(x, y)];
-}
 
 uint8_t setVideo(uint8_t video) {
     static uint8_t oldVideo = 0;

@@ -34,16 +34,21 @@ TileSource locateTile(uint8_t x2, uint8_t y2) {
     return t;
 }
 
-// One blit, column by column; `rule` decides per pixel what reaches the screen.
+// One blit; `rule` decides per pixel what reaches the screen. Row by row,
+// which puts the same pixels on the screen as column by column, only with
+// the sheet row at hand and the screen row offset the same for 16 calls.
 template <typename Rule>
-void blit(uint16_t x, uint16_t y, uint8_t x2, uint8_t y2, Rule rule) {
+inline void blit(uint16_t x, uint16_t y, uint8_t x2, uint8_t y2, Rule rule) {
     const TileSource t = locateTile(x2, y2);
-    for (int32_t i = 0; i < 16; i++) {
-        const uint16_t sxPos = static_cast<uint16_t>(x + i);
-        const uint8_t* column = i < t.cols ? t.first + i : nullptr;
-        for (int32_t i2 = 0; i2 < 16; i2++) {
-            const uint8_t v = (column != nullptr && i2 < t.rows) ? column[i2 * t.stride] : 0;
-            rule(sxPos, static_cast<uint16_t>(y + i2), v);
+    for (int32_t i2 = 0; i2 < 16; i2++) {
+        const uint16_t py = static_cast<uint16_t>(y + i2);
+        if (t.cols == 16 && i2 < t.rows) {
+            const uint8_t* row = t.first + i2 * t.stride;
+            for (int32_t i = 0; i < 16; i++) rule(static_cast<uint16_t>(x + i), py, row[i]);
+        } else {
+            const int32_t cols = i2 < t.rows ? t.cols : 0;
+            const uint8_t* row = t.first + (cols > 0 ? i2 * t.stride : 0);
+            for (int32_t i = 0; i < 16; i++) rule(static_cast<uint16_t>(x + i), py, i < cols ? row[i] : uint8_t{0});
         }
     }
 }
@@ -67,7 +72,7 @@ void plotTile16Text(uint16_t x, uint16_t y, uint8_t x2, uint8_t y2) {
 }
 
 void clear() {
-    for (uint32_t pos = 0; pos < 64000; pos++) nurv::plotLinearPixel(static_cast<uint16_t>(pos), 6);
+    for (uint16_t pos = 0; pos < 64000; pos++) nurv::plotLinearPixel(pos, 6);
 }
 
 }  // namespace velmoran
