@@ -7,10 +7,10 @@
 // software GL would cost far more than the scaling itself.
 //
 // Pacing: retrace() draws the frame (only the blocks of pixels whose bytes
-// changed, all of it when the DAC changed) and then waits for the next refresh tick and
-// takes the pending events. A tick is at most 70 a second, the VGA's own rate
-// in mode 13h. A screen that redraws nothing costs a comparison of 64,000
-// bytes per tick and sleeps the rest of the time.
+// changed; all of it when the DAC changed) and then waits for the next
+// refresh tick and takes the pending events. A tick is at most 70 a second,
+// the VGA's own rate in mode 13h. A screen that redraws nothing costs a
+// comparison of 64,000 bytes per tick and sleeps the rest of the time.
 #include "DOS/sdl.h"
 
 #include <csignal>
