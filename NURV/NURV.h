@@ -23,11 +23,14 @@ struct paletteEntry {
 
 // --- video, pixels, palette -------------------------------------------------
 
-extern uint8_t* videoMemory;  // A000:0000
-extern uint8_t* textMemory;   // B800:0000
-extern uint16_t* clock;       // 0000:046C, low 16 bits of the BIOS tick count
-extern uint8_t videoShift1;   // 8
-extern uint8_t videoShift2;   // 6
+// The frame pointer and the two shift counts are fixed when the program
+// loads and never written again; being const, they cannot be changed by a
+// pixel store either, so a loop of pixel operations reads them only once.
+extern uint8_t* const videoMemory;  // A000:0000
+extern uint8_t* textMemory;         // B800:0000
+extern uint16_t* clock;             // 0000:046C, low 16 bits of the BIOS tick count
+extern const uint8_t videoShift1;   // 8
+extern const uint8_t videoShift2;   // 6
 
 // Every BIOS video and mouse driver request passes through these two blocks;
 // a field a request does not set keeps what the previous request left.
@@ -38,7 +41,7 @@ extern REGS out;
 // them in place: a tile blit makes 256 of these calls and the screen clear
 // 64,000. The row offset is two shifts and an add of the stored shift counts,
 // every step modulo 65,536, so rows past the frame wrap into its start as on
-// the real card. Each call reads the three globals afresh, as a call would.
+// the real card.
 inline void plotPixel(uint16_t x, uint16_t y, uint8_t color) {
     videoMemory[uint16_t(uint16_t(uint16_t(y << videoShift1) + uint16_t(y << videoShift2)) + x)] = color;
 }

@@ -6,11 +6,11 @@ namespace nurv {
 
 // Taken while the program loads: the machine's address space is static
 // storage that exists before any constructor runs.
-uint8_t* videoMemory = dos::memory(0xA000, 0x0000);
+uint8_t* const videoMemory = dos::memory(0xA000, 0x0000);
 uint8_t* textMemory = dos::memory(0xB800, 0x0000);
 uint16_t* clock = reinterpret_cast<uint16_t*>(dos::memory(0x0000, 0x046C));
-uint8_t videoShift1 = 8;
-uint8_t videoShift2 = 6;
+const uint8_t videoShift1 = 8;
+const uint8_t videoShift2 = 6;
 
 REGS in;
 REGS out;

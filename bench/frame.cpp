@@ -3,7 +3,8 @@
 //
 // screen/...   one pass of a screen, put together from the toolkit and the
 //              rules in the order the screen runs them (the play screen's
-//              cell pass, the cursor, the status lines, the keyboard).
+//              cell pass, the cursor, the status lines, the keyboard); and
+//              the idle frame's 192 tile blits alone.
 // run/...      the real program, velmoran::run(), driven through the
 //              headless machine's poll callback; one iteration is one
 //              frame, from one retrace to the next.
@@ -181,6 +182,20 @@ void screenArrowKeyFrame(benchmark::State& state) {
     dropMap();
 }
 
+// The idle frame's 192 water tiles alone, without the cell tests, the cursor
+// and the status lines: the part of the frame that the memcpy baseline copies.
+void screenWaterTiles(benchmark::State& state) {
+    powerUp();
+    uint8_t step = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 16; i++)
+            for (int j = 0; j < 12; j++)
+                velmoran::plotTile16(static_cast<uint16_t>(16 * i), static_cast<uint16_t>(16 * j), step, 0);
+        benchmark::ClobberMemory();
+        if (++step > 16) step = 0;
+    }
+}
+
 // --- the menus ---------------------------------------------------------------------
 
 void screenMainMenuPass(benchmark::State& state) {
@@ -328,6 +343,7 @@ void runMainMenuPass(benchmark::State& state) { runGame(state, Target::mainMenu)
 
 BENCHMARK(screenIdlePlayFrame)->Name("screen/idle_play_frame")->Unit(benchmark::kMicrosecond);
 BENCHMARK(screenArrowKeyFrame)->Name("screen/arrow_key_frame")->Unit(benchmark::kMicrosecond);
+BENCHMARK(screenWaterTiles)->Name("screen/water_tiles_192")->Unit(benchmark::kMicrosecond);
 BENCHMARK(screenMainMenuPass)->Name("screen/main_menu_pass")->Unit(benchmark::kMicrosecond);
 BENCHMARK(screenNewGamePass)->Name("screen/new_game_pass")->Unit(benchmark::kMicrosecond);
 BENCHMARK(screenClear)->Name("screen/clear")->Unit(benchmark::kMicrosecond);
