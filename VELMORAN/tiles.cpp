@@ -44,6 +44,9 @@ inline void blit(uint16_t x, uint16_t y, uint8_t x2, uint8_t y2, Rule rule) {
         const uint16_t py = static_cast<uint16_t>(y + i2);
         if (t.cols == 16 && i2 < t.rows) {
             const uint8_t* row = t.first + i2 * t.stride;
+            // Fully unrolled, the compiler keeps 16 screen offsets alive and
+            // spills them; four at a time it keeps a handful in registers.
+#pragma GCC unroll 4
             for (int32_t i = 0; i < 16; i++) rule(static_cast<uint16_t>(x + i), py, row[i]);
         } else {
             const int32_t cols = i2 < t.rows ? t.cols : 0;
