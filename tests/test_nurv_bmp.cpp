@@ -461,6 +461,15 @@ INSTANTIATE_TEST_SUITE_P(
                 {20, 21, 22, 23, 24, 10, 11, 12, 13, 14}},
         RowCase{"eightBitsEightWideNoFiller", 8, 8, 1, {1, 2, 3, 4, 5, 6, 7, 8},
                 {1, 2, 3, 4, 5, 6, 7, 8}},
+        RowCase{"eightBitsFourWideThreeHigh", 8, 4, 3,
+                {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+                {9, 10, 11, 12, 5, 6, 7, 8, 1, 2, 3, 4}},
+        RowCase{"eightBitsFourWideFourHigh", 8, 4, 4,
+                {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
+                {13, 14, 15, 16, 9, 10, 11, 12, 5, 6, 7, 8, 1, 2, 3, 4}},
+        RowCase{"topDownNoFiller", 8, 4, -3,
+                {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+                {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
         RowCase{"fourBitsThreeWide", 4, 3, 2, {0x12, 0x3F, 0xEE, 0xEE, 0xAB, 0xCF, 0xEE, 0xEE},
                 {0xA, 0xB, 0xC, 0x1, 0x2, 0x3}},
         RowCase{"fourBitsEightWide", 4, 8, 1, {0x01, 0x23, 0x45, 0x67}, {0, 1, 2, 3, 4, 5, 6, 7}},
@@ -509,6 +518,17 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"mostNegativeHeight", 1, INT32_MIN, 8, 0},
                       RefusalCase{"largestSizes", INT32_MAX, INT32_MAX, 8, 0}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST(BmpData, PictureWithoutFillerCutShortIsRefused) {
+    // 8 bits, 4 x 3: rows need no filler, so the whole picture is one run.
+    const Bytes whole = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    for (size_t have : {size_t(0), size_t(4), size_t(11)}) {
+        FILE* f = testsupport::openBytes(Bytes(whole.begin(), whole.begin() + have));
+        bmpHeader e = dataRecord(4, 3, 8);
+        EXPECT_EQ(nurv::readImageBitmapData(f, &e), nullptr) << have;
+        fclose(f);
+    }
+}
 
 TEST(BmpData, PictureCutShortIsRefused) {
     // 8 bits, 5 x 3: rows of 5 pixels and 3 filler bytes.

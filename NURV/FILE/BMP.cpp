@@ -3,6 +3,7 @@
 // here seeks, so the stream may be a pipe or a block of memory.
 #include "NURV/FILE/BMP.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -179,6 +180,20 @@ uint8_t* readImageBitmapData(FILE* stream, bmpHeader* b) {
     }
 
     const uint32_t rowBytes = uint32_t((uint64_t(columns) * bits + 7) / 8);
+    if (bits == 8 && rowBytes % 4 == 0) {
+        // Rows without filler lie back to back in the file exactly as in the
+        // block, only in the opposite order for a bottom-up picture: one read
+        // for the whole picture, then the rows turned over in place.
+        if (fread(block, 1, size_t(pixels), stream) != size_t(pixels)) {
+            std::free(block);
+            return nullptr;
+        }
+        for (i = 0; !topDown && i < rows / 2; i++) {
+            uint8_t* upper = block + size_t(i) * columns;
+            std::swap_ranges(upper, upper + columns, block + size_t(rows - 1 - i) * columns);
+        }
+        return block;
+    }
     for (i = 1; i <= rows; i++) {
         uint8_t* row = block + size_t(topDown ? i - 1 : rows - i) * columns;
         // The packed bytes land at the front of the row and are spread out
