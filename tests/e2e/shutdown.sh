@@ -54,33 +54,8 @@ int main(int argc, char **argv) {
 C
 cc -o "$work/close_window" "$work/close_window.c" -lX11 || fail "cannot build the close helper"
 
-# Window coordinates of frame pixel ($1, $2): the 320 x 200 frame fills the
-# largest 4:3 area of the window, centred, each row 1.2 times as tall as wide.
-window_point() {
-    local WIDTH HEIGHT X Y SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    "$python" -c "
-w, h, fx, fy = $WIDTH, $HEIGHT, $1, $2
-s = min(w / 320, h / 240)
-print(int((w - 320 * s) / 2 + (fx + 0.5) * s), int((h - 240 * s) / 2 + (fy + 0.5) * s * 1.2))"
-}
-
-point_at() {
-    local point
-    point=$(window_point "$1" "$2")
-    # shellcheck disable=SC2086
-    xdotool mousemove --window "$window" $point
-    sleep 0.1
-}
-
-# The left button held long enough for a pass to see it.
-click() {
-    point_at "$1" "$2"
-    xdotool mousedown 1
-    sleep 0.15
-    xdotool mouseup 1
-    sleep 0.1
-}
+# shellcheck source=lib/pointer.bash
+. "$source/tests/e2e/lib/pointer.bash"
 
 # Checks frame pixels in a screenshot: lines "fx fy index K" (palette entry
 # K of the sheet) or "fx fy white-in W H" (console text in that box).
