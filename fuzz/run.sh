@@ -27,7 +27,7 @@ fi
 sources_for() {
   case $1 in
     bmp) echo "$root/NURV/FILE/BMP.cpp $root/NURV/stream.cpp" ;;
-    pcx) echo "$root/NURV/FILE/PCX.cpp" ;;
+    pcx) echo "$root/NURV/FILE/PCX.cpp $root/NURV/FILE/PAL.cpp" ;;
     pal) echo "$root/NURV/FILE/PAL.cpp" ;;
     tiff) echo "$root/NURV/FILE/TIFF.cpp" ;;
   esac

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "NURV/FILE/PAL.h"
+
 namespace nurv {
 
 static_assert(sizeof(paletteEntry) == 3, "the file's colours are packed RGB triples");
@@ -129,13 +131,8 @@ uint8_t* readImagePcxData(FILE* stream, pcxHeader* p) {
 
 paletteEntry* readImagePcxVgaPalette(FILE* stream) {
     if (getc(stream) != 12) return nullptr;
-    paletteEntry* table = static_cast<paletteEntry*>(std::malloc(768));
-    if (!table) return nullptr;
-    if (fread(table, 1, 768, stream) != 768) {
-        std::free(table);
-        return nullptr;
-    }
-    return table;
+    // Behind its marker the palette is a raw 768-byte palette file.
+    return readPaletteFile(stream);
 }
 
 }  // namespace nurv
