@@ -17,17 +17,9 @@ using Bytes = std::vector<unsigned char>;
 using nurv::bmpHeader;
 using nurv::paletteEntry;
 
-void put16(Bytes& b, uint32_t v) {
-    b.push_back(static_cast<unsigned char>(v));
-    b.push_back(static_cast<unsigned char>(v >> 8));
-}
-
-void put32(Bytes& b, uint32_t v) {
-    put16(b, v);
-    put16(b, v >> 16);
-}
-
-void append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
+using testsupport::append;
+using testsupport::put16;
+using testsupport::put32;
 
 // The fields a test may want to vary; the rest get distinct values so that a
 // field read from the wrong place shows.

@@ -17,12 +17,8 @@ using Bytes = std::vector<unsigned char>;
 using nurv::paletteEntry;
 using nurv::pcxHeader;
 
-void put16(Bytes& b, uint32_t v) {
-    b.push_back(static_cast<unsigned char>(v));
-    b.push_back(static_cast<unsigned char>(v >> 8));
-}
-
-void append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
+using testsupport::append;
+using testsupport::put16;
 
 struct Window {
     uint16_t xStart = 0, yStart = 0, xEnd = 3, yEnd = 1;

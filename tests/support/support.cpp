@@ -7,6 +7,20 @@
 
 namespace testsupport {
 
+void put16(std::vector<unsigned char>& out, uint32_t v) {
+    out.push_back(static_cast<unsigned char>(v));
+    out.push_back(static_cast<unsigned char>(v >> 8));
+}
+
+void put32(std::vector<unsigned char>& out, uint32_t v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+void append(std::vector<unsigned char>& out, const std::vector<unsigned char>& more) {
+    out.insert(out.end(), more.begin(), more.end());
+}
+
 FILE* openBytes(const std::vector<unsigned char>& bytes) {
     // fmemopen does not copy, so each stream owns a copy that lives as long
     // as the test program; streams in tests are few and small.
