@@ -32,6 +32,19 @@ struct Picture {
 
 // --- ours ----------------------------------------------------------------------
 
+// Palette indices and their palette as the common form.
+void toPicture(const uint8_t* px, const nurv::paletteEntry* pal, int32_t wide, int32_t tall, Picture* out) {
+    out->wide = wide;
+    out->tall = tall;
+    size_t n = static_cast<size_t>(wide) * static_cast<size_t>(tall);
+    out->rgb.resize(n * 3);
+    for (size_t i = 0; i < n; i++) {
+        out->rgb[3 * i] = pal[px[i]].red;
+        out->rgb[3 * i + 1] = pal[px[i]].green;
+        out->rgb[3 * i + 2] = pal[px[i]].blue;
+    }
+}
+
 bool loadBmpOurs(const char* path, Picture* out) {
     FILE* f = std::fopen(path, "rb");
     if (!f) return false;
@@ -44,17 +57,7 @@ bool loadBmpOurs(const char* path, Picture* out) {
     }
     std::fclose(f);
     bool ok = pal && px;
-    if (ok && out) {
-        out->wide = h.wide;
-        out->tall = h.tall < 0 ? -h.tall : h.tall;
-        size_t n = static_cast<size_t>(out->wide) * static_cast<size_t>(out->tall);
-        out->rgb.resize(n * 3);
-        for (size_t i = 0; i < n; i++) {
-            out->rgb[3 * i] = pal[px[i]].red;
-            out->rgb[3 * i + 1] = pal[px[i]].green;
-            out->rgb[3 * i + 2] = pal[px[i]].blue;
-        }
-    }
+    if (ok && out) toPicture(px, pal, h.wide, h.tall < 0 ? -h.tall : h.tall, out);
     if (px) benchmark::DoNotOptimize(px[0]);
     std::free(px);
     std::free(pal);
@@ -75,17 +78,7 @@ bool loadPcxOurs(const char* path, Picture* out) {
     }
     std::fclose(f);
     bool ok = px && pal;
-    if (ok && out) {
-        out->wide = h.xEnd + 1;
-        out->tall = h.yEnd + 1;
-        size_t n = static_cast<size_t>(out->wide) * static_cast<size_t>(out->tall);
-        out->rgb.resize(n * 3);
-        for (size_t i = 0; i < n; i++) {
-            out->rgb[3 * i] = pal[px[i]].red;
-            out->rgb[3 * i + 1] = pal[px[i]].green;
-            out->rgb[3 * i + 2] = pal[px[i]].blue;
-        }
-    }
+    if (ok && out) toPicture(px, pal, h.xEnd + 1, h.yEnd + 1, out);
     if (px) benchmark::DoNotOptimize(px[0]);
     std::free(px);
     std::free(pal);
