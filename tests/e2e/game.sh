@@ -6,28 +6,8 @@
 set -euo pipefail
 build=$1
 source=$2
-game="$build/VELMORAN/velmoran"
-python=/usr/bin/python3  # Debian's, with PIL
-sheet="$source/DATA/TILE.BMP"
-
-work=$(mktemp -d)
-game_pid=""
-# shellcheck source=lib/xvfb.bash
-. "$source/tests/e2e/lib/xvfb.bash"
-cleanup() {
-    if [ -n "$game_pid" ]; then kill -KILL "$game_pid" 2>/dev/null || true; fi
-    stop_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-[ -x "$game" ] || fail "no program at $game"
-[ -f "$sheet" ] || fail "no tile sheet at $sheet"
-# System libraries' own one-time allocations are not the program's leaks.
-export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$source/tests/lsan.supp:print_suppressions=0}"
-
-# shellcheck source=lib/pointer.bash
-. "$source/tests/e2e/lib/pointer.bash"
+# shellcheck source=lib/game.bash
+. "$source/tests/e2e/lib/game.bash"
 
 press() {
     xdotool key --clearmodifiers "$1"

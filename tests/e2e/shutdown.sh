@@ -9,25 +9,8 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
-game="$build/VELMORAN/velmoran"
-python=/usr/bin/python3  # Debian's, with PIL
-sheet="$source/DATA/TILE.BMP"
-
-work=$(mktemp -d)
-game_pid=""
-# shellcheck source=lib/xvfb.bash
-. "$source/tests/e2e/lib/xvfb.bash"
-cleanup() {
-    if [ -n "$game_pid" ]; then kill -KILL "$game_pid" 2>/dev/null || true; fi
-    stop_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-[ -x "$game" ] || fail "no program at $game"
-[ -f "$sheet" ] || fail "no tile sheet at $sheet"
-# System libraries' own one-time allocations are not the program's leaks.
-export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$source/tests/lsan.supp:print_suppressions=0}"
+# shellcheck source=lib/game.bash
+. "$source/tests/e2e/lib/game.bash"
 
 # Without a window manager nothing turns a close into WM_DELETE_WINDOW, so
 # send the message the way a window manager does.
@@ -54,8 +37,6 @@ int main(int argc, char **argv) {
 C
 cc -o "$work/close_window" "$work/close_window.c" -lX11 || fail "cannot build the close helper"
 
-# shellcheck source=lib/pointer.bash
-. "$source/tests/e2e/lib/pointer.bash"
 
 # Checks frame pixels in a screenshot: lines "fx fy index K" (palette entry
 # K of the sheet) or "fx fy white-in W H" (console text in that box).
