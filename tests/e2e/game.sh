@@ -14,60 +14,8 @@ press() {
     sleep 0.2
 }
 
-# Frame pixel colours in a screenshot: python3 - SHOT SHEET EXPECTATION.
-# Expectation lines:
-#   fx fy tile C R ox oy   the sheet's pixel (16C + ox, 16R + oy)
-#   fx fy index K          palette entry K
-#   fx fy white-in W H     some pixel of the W x H box is colour 15
-read -r -d '' checker <<'PY' || true
-import sys
-from PIL import Image
-shot = Image.open(sys.argv[1]).convert('RGB')
-sheet = Image.open(sys.argv[2])
-flat = sheet.getpalette()
-def shown(value):  # what 8 -> 6 -> 8 bits makes of a component
-    six = value >> 2
-    return (six << 2) | (six >> 4)
-def colour(index):
-    return tuple(shown(c) for c in flat[3 * index:3 * index + 3])
-width, height = shot.size
-scale = min(width / 320, height / 240)
-left, top = (width - 320 * scale) / 2, (height - 240 * scale) / 2
-def at(fx, fy):
-    return shot.getpixel((int(left + (fx + 0.5) * scale), int(top + (fy + 0.5) * scale * 1.2)))
-for line in sys.argv[3].strip().splitlines():
-    f = line.split()
-    fx, fy, kind = int(f[0]), int(f[1]), f[2]
-    if kind == 'white-in':
-        w, h = int(f[3]), int(f[4])
-        if not any(at(fx + x, fy + y) == colour(15) for x in range(w) for y in range(h)):
-            sys.exit(f'{line}: no text there')
-        continue
-    if kind == 'tile':
-        c, r, ox, oy = (int(v) for v in f[3:7])
-        want = colour(sheet.getpixel((16 * c + ox, 16 * r + oy)))
-    else:
-        want = colour(int(f[3]))
-    got = at(fx, fy)
-    if got != want:
-        sys.exit(f'{line}: frame pixel ({fx}, {fy}) shows {got}, expected {want}')
-PY
-
-# Screenshot of the window into $work/$1.png, retried until the expectation
-# ($2) holds or 50 tries passed.
-check_window() {
-    local name=$1 expectation=$2 i
-    for i in $(seq 50); do
-        import -window "$window" "$work/$name.png" 2>/dev/null || true
-        if "$python" -c "$checker" "$work/$name.png" "$sheet" "$expectation" 2>"$work/check"; then
-            [ -z "${GAME_E2E_SHOTS:-}" ] || cp "$work/$name.png" "$GAME_E2E_SHOTS/"
-            return 0
-        fi
-        sleep 0.2
-    done
-    cp "$work/$name.png" "${TMPDIR:-/tmp}/game-e2e-$name-failed.png" 2>/dev/null || true
-    fail "$name: $(tail -n 1 "$work/check")"
-}
+# Screenshots that passed go here when asked for (debugging).
+shots_dir=${GAME_E2E_SHOTS:-}
 
 # A land cell among the map's top-left 16 x 12 (the first view), away from
 # its edge, read from the minimap in a screenshot; both minimap colours only.

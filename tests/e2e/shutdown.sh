@@ -37,51 +37,8 @@ int main(int argc, char **argv) {
 C
 cc -o "$work/close_window" "$work/close_window.c" -lX11 || fail "cannot build the close helper"
 
-
-# Checks frame pixels in a screenshot: lines "fx fy index K" (palette entry
-# K of the sheet) or "fx fy white-in W H" (console text in that box).
-read -r -d '' checker <<'PY' || true
-import sys
-from PIL import Image
-shot = Image.open(sys.argv[1]).convert('RGB')
-flat = Image.open(sys.argv[2]).getpalette()
-def shown(value):  # what 8 -> 6 -> 8 bits makes of a component
-    six = value >> 2
-    return (six << 2) | (six >> 4)
-def colour(index):
-    return tuple(shown(c) for c in flat[3 * index:3 * index + 3])
-width, height = shot.size
-scale = min(width / 320, height / 240)
-left, top = (width - 320 * scale) / 2, (height - 240 * scale) / 2
-def at(fx, fy):
-    return shot.getpixel((int(left + (fx + 0.5) * scale), int(top + (fy + 0.5) * scale * 1.2)))
-for line in sys.argv[3].strip().splitlines():
-    f = line.split()
-    fx, fy, kind = int(f[0]), int(f[1]), f[2]
-    if kind == 'white-in':
-        w, h = int(f[3]), int(f[4])
-        if not any(at(fx + x, fy + y) == colour(15) for x in range(w) for y in range(h)):
-            sys.exit(f'{line}: no text there')
-    elif kind == 'not-index':
-        if at(fx, fy) == colour(int(f[3])):
-            sys.exit(f'{line}: frame pixel ({fx}, {fy}) shows palette entry {f[3]}')
-    elif at(fx, fy) != colour(int(f[3])):
-        sys.exit(f'{line}: frame pixel ({fx}, {fy}) shows {at(fx, fy)}, expected {colour(int(f[3]))}')
-PY
-
-check_window() {
-    local name=$1 expectation=$2 i
-    for i in $(seq 50); do
-        import -window "$window" "$work/$name.png" 2>/dev/null || true
-        if "$python" -c "$checker" "$work/$name.png" "$sheet" "$expectation" 2>"$work/check"; then
-            [ -z "${SHUTDOWN_E2E_SHOTS:-}" ] || cp "$work/$name.png" "$SHUTDOWN_E2E_SHOTS/"
-            return 0
-        fi
-        sleep 0.2
-    done
-    cp "$work/$name.png" "${TMPDIR:-/tmp}/shutdown-e2e-$name-failed.png" 2>/dev/null || true
-    fail "$name: $(tail -n 1 "$work/check")"
-}
+# Screenshots that passed go here when asked for (debugging).
+shots_dir=${SHUTDOWN_E2E_SHOTS:-}
 
 start_game() {
     (cd "$work/run" && SDL_AUDIODRIVER=dummy exec "$game" >"$work/out" 2>"$work/err") &

@@ -24,3 +24,22 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$source/tests/lsan.supp:print_
 
 # shellcheck source=lib/pointer.bash
 . "$source/tests/e2e/lib/pointer.bash"
+
+# Screenshot of the window into $work/$1.png, retried until the expectation
+# ($2, lines for lib/frame_check.py) holds or 50 tries passed. A script sets
+# `shots_dir` to keep every screenshot that passed.
+shots_dir=""
+check_window() {
+    local name=$1 expectation=$2 i
+    for i in $(seq 50); do
+        import -window "$window" "$work/$name.png" 2>/dev/null || true
+        if "$python" "$source/tests/e2e/lib/frame_check.py" "$work/$name.png" "$sheet" "$expectation" \
+            2>"$work/check"; then
+            [ -z "$shots_dir" ] || cp "$work/$name.png" "$shots_dir/"
+            return 0
+        fi
+        sleep 0.2
+    done
+    cp "$work/$name.png" "${TMPDIR:-/tmp}/$(basename "$0" .sh)-e2e-$name-failed.png" 2>/dev/null || true
+    fail "$name: $(tail -n 1 "$work/check")"
+}
