@@ -3,12 +3,14 @@
 //
 // Keys are taken by their position on a US keyboard (SDL scancodes) and given
 // the character and PC scan code that key has there, with its shifted form.
+#include "DOS/sdl_input.h"
+
 #include <cstdint>
 
 #include "DOS/machine.h"
-#include "DOS/sdl_window.h"
+#include "DOS/sdl_video.h"
 
-namespace dos::sdl::window {
+namespace dos::sdl::input {
 namespace {
 
 struct PcKey {
@@ -115,11 +117,11 @@ bool isLetter(uint8_t c) { return c >= 'a' && c <= 'z'; }
 // The pointer's place in the window, in the driver's units: x in half
 // pixels 0..639, y in rows 0..199; the letterbox bands clamp to the edges.
 void takeMouse() {
-    if (!handle()) return;
+    if (!video::handle()) return;
     int windowX = 0, windowY = 0;
     uint32_t state = SDL_GetMouseState(&windowX, &windowY);
     int x = 0, y = 0;
-    pointerToDriver(windowX, windowY, &x, &y);
+    video::pointerToDriver(windowX, windowY, &x, &y);
     uint16_t buttons = 0;
     if (state & SDL_BUTTON_LMASK) buttons |= 1;
     if (state & SDL_BUTTON_RMASK) buttons |= 2;
@@ -131,7 +133,7 @@ void takeKey(const SDL_KeyboardEvent& event) {
     const SDL_Keysym& key = event.keysym;
     bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
     if (enter && (key.mod & KMOD_ALT)) {
-        if (!event.repeat) toggleFullScreen();
+        if (!event.repeat) video::toggleFullScreen();
         return;
     }
     uint8_t character = 0, scanCode = 0;
@@ -199,7 +201,7 @@ void handleEvent(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
-                    invalidate();
+                    video::invalidate();
                     break;
                 default:
                     break;
@@ -215,4 +217,4 @@ void pumpEvents() {
     while (SDL_PollEvent(&event)) handleEvent(event);
 }
 
-}  // namespace dos::sdl::window
+}  // namespace dos::sdl::input

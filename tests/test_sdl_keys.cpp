@@ -6,11 +6,11 @@
 
 #include "DOS/dos.h"
 #include "DOS/machine.h"
-#include "DOS/sdl_window.h"
+#include "DOS/sdl_input.h"
 
 namespace {
 
-using dos::sdl::window::translateKey;
+using dos::sdl::input::translateKey;
 
 struct KeyCase {
     const char* name;
@@ -91,7 +91,7 @@ protected:
         event.key.repeat = repeat ? 1 : 0;
         event.key.keysym.scancode = key;
         event.key.keysym.mod = mod;
-        dos::sdl::window::handleEvent(event);
+        dos::sdl::input::handleEvent(event);
     }
 
     static void release(SDL_Scancode key) {
@@ -99,7 +99,7 @@ protected:
         event.type = SDL_KEYUP;
         event.key.state = SDL_RELEASED;
         event.key.keysym.scancode = key;
-        dos::sdl::window::handleEvent(event);
+        dos::sdl::input::handleEvent(event);
     }
 
     dos::machine::FrontEnd noHooks{};
