@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "DOS/keys.h"
 #include "DOS/machine.h"
 
 namespace dos::headless {
@@ -62,12 +63,12 @@ uint8_t scanCodeOf(char c) {
     static const char* const shifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
     static const uint8_t firstScan[] = {2, 16, 30, 43};
     switch (c) {
-    case 27: return 1;
-    case '\b': return 14;
-    case '\t': return 15;
-    case '\r':
-    case '\n': return 28;
-    case ' ': return 57;
+    case KEY_ESC: return SCAN_ESC;
+    case KEY_BACKSPACE: return SCAN_BACKSPACE;
+    case KEY_TAB: return SCAN_TAB;
+    case KEY_ENTER:
+    case '\n': return SCAN_ENTER;
+    case ' ': return SCAN_SPACE;
     default: break;
     }
     for (int r = 0; r < 4; ++r)

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "DOS/dos.h"
+#include "DOS/keys.h"
 #include "DOS/sdl.h"
 #include "NURV/FILE/BMP.h"
 #include "NURV/FILE/PCX.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr int SCREEN_WIDTH = 320;
 constexpr int SCREEN_HEIGHT = 200;
 constexpr uint8_t MODE_13H = 0x13;
-constexpr int ESC = 27;
 
 struct Picture {
     int32_t width = 0;
@@ -174,8 +174,8 @@ void show(FILE* sound) {
         dos::retrace();
         while (dos::kbhit()) {
             int key = dos::getch();
-            if (key == ESC) return;
-            if (key == 0) dos::getch();  // the scan code of a key without a character
+            if (key == dos::KEY_ESC) return;
+            if (key == dos::KEY_EXTENDED) dos::getch();  // the scan code that follows
         }
     }
 }
