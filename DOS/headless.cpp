@@ -1,6 +1,6 @@
 // The headless front end: no window, no sound. Tests put input into the
 // machine, run a program's loop through a callback at each poll, and read
-// the frame, the DAC and the port writes back.
+// the port writes back.
 #include "DOS/headless.h"
 
 #include <memory>
@@ -92,13 +92,13 @@ void setMouse(int x, int y, uint16_t buttons) {
     machine::setMouse(x, y, buttons);
 }
 
-void pushKey(uint8_t character, uint8_t scanCode) {
-    machine::pushKey(character, scanCode);
+bool pushKey(uint8_t character, uint8_t scanCode) {
     emptyPolls = 0;
+    return machine::pushKey(character, scanCode);
 }
 
-void pushExtendedKey(uint8_t scanCode) {
-    pushKey(0, scanCode);
+bool pushExtendedKey(uint8_t scanCode) {
+    return pushKey(KEY_EXTENDED, scanCode);
 }
 
 void pushText(const char* text) {
@@ -112,36 +112,12 @@ void onPoll(std::function<void()> cb) {
         callback.reset();
 }
 
-void requestQuit() {
-    machine::requestQuit();
-}
-
-const uint8_t* frame() {
-    return machine::vgaWindow();
-}
-
-const uint8_t* dac() {
-    return machine::dac();
-}
-
-uint8_t videoMode() {
-    return machine::videoMode();
-}
-
-bool mouseCursorShown() {
-    return machine::mouseCursorShown();
-}
-
 const std::vector<PortWrite>& portLog() {
     return writes;
 }
 
 void clearPortLog() {
     writes.clear();
-}
-
-void setTicks(uint32_t ticks) {
-    machine::setTicks(ticks);
 }
 
 uint64_t retraces() {

@@ -16,9 +16,7 @@ namespace {
 const std::string COMMITTED = std::string(VELMORAN_SOURCE_DIR) + "/DATA/TILE.BMP";
 
 TEST(Tilesheet, RegeneratesTheCommittedFileByteForByte) {
-    const std::string dir = testsupport::makeTempDir();
-    ASSERT_FALSE(dir.empty());
-    const std::string out = dir + "/TILE.BMP";
+    const std::string out = testsupport::makeTempDir() + "/TILE.BMP";
     const std::string command = std::string("'") + TILESHEET_PROGRAM + "' '" + out + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::vector<unsigned char> made = testsupport::readFile(out);
@@ -26,8 +24,6 @@ TEST(Tilesheet, RegeneratesTheCommittedFileByteForByte) {
     ASSERT_FALSE(committed.empty()) << COMMITTED;
     EXPECT_EQ(made.size(), committed.size());
     EXPECT_TRUE(made == committed) << "DATA/TILE.BMP is out of date: run tilesheet DATA/TILE.BMP";
-    std::remove(out.c_str());
-    std::remove(dir.c_str());
 }
 
 TEST(Tilesheet, RefusesAMissingOrUnwritablePath) {

@@ -3,6 +3,7 @@
 
 #include "DOS/dos.h"
 #include "DOS/headless.h"
+#include "DOS/machine.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST_F(MouseDriver, ResetAnswersInstalledWithTwoButtonsAndHidesTheCursor) {
     EXPECT_EQ(r.x.ax, 0xFFFF);
     EXPECT_EQ(r.x.bx, 2);
     EXPECT_EQ(r.x.si, 0xBEEF);
-    EXPECT_FALSE(dos::headless::mouseCursorShown());
+    EXPECT_FALSE(dos::machine::mouseCursorShown());
 }
 
 TEST_F(MouseDriver, CursorShowsOnlyWhileTheCounterIsZero) {
@@ -46,7 +47,7 @@ TEST_F(MouseDriver, CursorShowsOnlyWhileTheCounterIsZero) {
     };
     for (const Step& s : steps) {
         call(s.function);
-        EXPECT_EQ(dos::headless::mouseCursorShown(), s.shown) << "after function " << s.function;
+        EXPECT_EQ(dos::machine::mouseCursorShown(), s.shown) << "after function " << s.function;
     }
 }
 
