@@ -37,14 +37,23 @@ void throwIfQuitRequested();
 void videoService(REGS& r);
 void mouseService(REGS& r);
 
-// The DAC, 256 x (red, green, blue), 6 bits each.
-extern uint8_t dacTable[768];
-void loadDefaultPalette();
+// The VGA DAC (ports 3C7h to 3C9h): its colour table, 256 x (red, green,
+// blue) of 6 bits each, and the index registers that walk through it.
+struct Dac {
+    uint8_t table[768] = {};
+    uint8_t writeIndex = 0;
+    uint8_t writeComponent = 0;  // 0 red, 1 green, 2 blue
+    uint8_t readIndex = 0;
+    uint8_t readComponent = 0;
+    uint8_t state = 0;  // read at 3C7h: 3 after a write index, 0 after a read index
+};
+extern Dac dac;
+void loadDefaultPalette();  // the mode set's table; the index registers stay
 
 extern uint8_t currentMode;
 void setMode(uint8_t mode, bool clear);
 
-// Power-on state of each part.
+// Power-on state of each part: each puts its own record back as a whole.
 void resetPorts();
 void resetMouse();
 void resetKeyboard();

@@ -12,9 +12,15 @@ namespace {
 constexpr uint64_t PIT_HZ = 1193180;
 constexpr uint64_t TICK_DIVISOR = 65536;
 
-bool started = false;
-uint32_t baseTicks = 0;
-int64_t baseMicros = 0;
+// The count is baseTicks at baseMicros on the monotonic clock and runs on
+// from there.
+struct TickClock {
+    bool started = false;  // false until the first read or reset
+    uint32_t baseTicks = 0;
+    int64_t baseMicros = 0;
+};
+
+TickClock tickClock;
 
 int64_t nowMicros() {
     using namespace std::chrono;
@@ -30,16 +36,14 @@ uint32_t ticksSinceMidnight() {
 }
 
 void start(uint32_t ticks) {
-    started = true;
-    baseTicks = ticks;
-    baseMicros = nowMicros();
+    tickClock = TickClock{true, ticks, nowMicros()};
 }
 
 uint32_t currentTicks() {
-    if (!started) start(ticksSinceMidnight());
-    int64_t elapsed = nowMicros() - baseMicros;
+    if (!tickClock.started) start(ticksSinceMidnight());
+    int64_t elapsed = nowMicros() - tickClock.baseMicros;
     if (elapsed < 0) elapsed = 0;
-    return baseTicks + uint32_t(uint64_t(elapsed) * PIT_HZ / TICK_DIVISOR / 1000000);
+    return tickClock.baseTicks + uint32_t(uint64_t(elapsed) * PIT_HZ / TICK_DIVISOR / 1000000);
 }
 
 }  // namespace
