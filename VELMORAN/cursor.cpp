@@ -1,5 +1,6 @@
 // The software mouse cursor: tile (3, 1) drawn over a saved 16 x 16 square.
 #include <cstdint>
+#include <cstring>
 
 #include "DOS/dos.h"
 #include "VELMORAN/toolkit.h"
@@ -8,6 +9,11 @@ namespace velmoran {
 
 nurv::mouse m = {};
 uint16_t mpix[16][16] = {};
+
+void resetCursor() {
+    m = nurv::mouse{};
+    std::memset(mpix, 0, sizeof mpix);
+}
 
 void mouseShow() {
     const uint16_t px = static_cast<uint16_t>(m.x / 2);
