@@ -16,6 +16,10 @@ struct MouseDriver {
     int x = 0;                // half pixels, 0 to MAX_X
     int y = 0;                // rows, 0 to MAX_Y
     uint16_t buttons = 0;     // bit 0 left, 1 right, 2 middle
+    // Buttons pressed since the last status request (function 3): reported
+    // down once even if already released, so a click shorter than the
+    // program's loop pass is never lost.
+    uint16_t unseenPresses = 0;
     int32_t motionX = 0;      // since the last function 0Bh
     int32_t motionY = 0;
     int16_t showCounter = -1; // the cursor shows at 0
@@ -48,6 +52,7 @@ void mouseService(REGS& r) {
         r.x.ax = 0xFFFF;
         r.x.bx = 2;
         driver.motionX = driver.motionY = 0;
+        driver.unseenPresses = 0;
         setShowCounter(-1);
         break;
     case 0x01:
@@ -57,7 +62,8 @@ void mouseService(REGS& r) {
         if (driver.showCounter > INT16_MIN) setShowCounter(int16_t(driver.showCounter - 1));
         break;
     case 0x03:
-        r.x.bx = driver.buttons;
+        r.x.bx = driver.buttons | driver.unseenPresses;
+        driver.unseenPresses = 0;
         r.x.cx = uint16_t(driver.x);
         r.x.dx = uint16_t(driver.y);
         break;
@@ -87,7 +93,10 @@ void moveMouse(int x, int y) {
 }
 
 void setMouseButtons(uint16_t buttons) {
-    core::driver.buttons = buttons & 7;
+    core::MouseDriver& driver = core::driver;
+    buttons &= 7;
+    driver.unseenPresses |= buttons & ~driver.buttons;
+    driver.buttons = buttons;
 }
 
 void setMouse(int x, int y, uint16_t buttons) {
