@@ -30,6 +30,8 @@ void resetKeyboard() {
 
 namespace dos::machine {
 
+// Keys wait until the program takes them; a full buffer loses the new key,
+// as the BIOS does (NOTES.md).
 bool pushKey(uint8_t character, uint8_t scanCode) {
     core::Keyboard& k = core::keyboard;
     if (k.count == KEYBOARD_BUFFER_SIZE) return false;

@@ -15,6 +15,9 @@ void resetCursor() {
     std::memset(mpix, 0, sizeof mpix);
 }
 
+// The square is not clipped: near an edge it wraps as every pixel's frame
+// offset does, and the restore puts back exactly what the show changed
+// (NOTES.md).
 void mouseShow() {
     const uint16_t px = static_cast<uint16_t>(m.x / 2);
     const uint16_t py = static_cast<uint16_t>(m.y);
