@@ -294,7 +294,7 @@ void waitForKeyHook() {
 void mouseCursorHook(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
 
 const machine::FrontEnd frontEnd{pumpHook, presentHook, waitForKeyHook, speaker::changed,
-                                 mouseCursorHook};
+                                 mouseCursorHook, nullptr};
 
 }  // namespace
 
@@ -356,6 +356,7 @@ void powerOn(const char* title) {
 }
 
 void powerOff() {
+    machine::powerOff();
     speaker::close();
     if (window.shadow) SDL_FreeSurface(window.shadow);
     if (window.handle) SDL_DestroyWindow(window.handle);  // frees its surface too

@@ -11,6 +11,11 @@ namespace velmoran {
 playState play;
 button tilet;
 
+void resetPlayScreen() {
+    play = playState{};
+    tilet = button{};
+}
+
 namespace {
 
 void drawCell(uint16_t x, uint16_t y, uint8_t c) {

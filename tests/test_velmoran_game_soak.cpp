@@ -400,9 +400,11 @@ struct SoakDriver {
             pushMeaninglessKey();
             return;
         }
-        // Leaving for the main menu, which reads the pointer next.
+        // Leaving for the main menu, which reads the pointer next. A press
+        // made at the losing frame's stop has not been read yet, and the
+        // driver reports it there once: the pointer goes where no button is.
         leavingEnd = true;
-        setPointer(mx, my, 0);
+        setPointer(2 * gametest::ASIDE.x, gametest::ASIDE.y, 0);
         dos::headless::setMouse(mx, my, 0);
     }
 
