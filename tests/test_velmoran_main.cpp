@@ -28,9 +28,11 @@ INSTANTIATE_TEST_SUITE_P(Sheets, RefusedSheetByTheProgram, ::testing::ValuesIn(g
                          ::testing::PrintToStringParamName());
 
 TEST(Program, TerminatedWhileRunningEndsWithStatus0AndASilentStderr) {
+    testsupport::ProgramOptions options;
     // Time for the program to install its signal handlers and reach its menu.
-    const testsupport::ProgramRun run = testsupport::runProgram(
-        VELMORAN_PROGRAM, gametest::folderWithSheet(gametest::sheetBmp()), std::chrono::milliseconds(2500));
+    options.terminateAfter = std::chrono::milliseconds(2500);
+    const testsupport::ProgramRun run =
+        testsupport::runProgram(VELMORAN_PROGRAM, gametest::folderWithSheet(gametest::sheetBmp()), options);
     ASSERT_TRUE(run.ended) << "the program was still running";
     EXPECT_EQ(run.signal, 0) << "ended by signal " << run.signal;
     EXPECT_EQ(run.status, 0);

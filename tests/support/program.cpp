@@ -13,10 +13,16 @@
 
 namespace testsupport {
 
-ProgramRun runProgram(const char* program, const std::string& folder,
-                      std::optional<std::chrono::milliseconds> terminateAfter, std::chrono::seconds timeout) {
+ProgramRun runProgram(const char* program, const std::string& folder, const ProgramOptions& options) {
     using Clock = std::chrono::steady_clock;
     const std::string errPath = makeTempDir() + "/stderr.txt";
+    // The argument vector is made before fork: the child only calls what is
+    // safe in a copy of a threaded process.
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -26,7 +32,7 @@ ProgramRun runProgram(const char* program, const std::string& folder,
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         // System libraries' own one-time allocations are not the program's leaks.
         setenv("LSAN_OPTIONS", "suppressions=" VELMORAN_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0", 0);
-        execl(program, program, static_cast<char*>(nullptr));
+        execv(program, argv.data());
         _exit(127);
     }
     ProgramRun run{false, -1, 0, {}};
@@ -35,12 +41,12 @@ ProgramRun runProgram(const char* program, const std::string& folder,
     const Clock::time_point started = Clock::now();
     bool terminated = false;
     int raw = 0;
-    while (Clock::now() - started < timeout) {
+    while (Clock::now() - started < options.timeout) {
         if (waitpid(pid, &raw, WNOHANG) == pid) {
             run.ended = true;
             break;
         }
-        if (terminateAfter && !terminated && Clock::now() - started >= *terminateAfter) {
+        if (options.terminateAfter && !terminated && Clock::now() - started >= *options.terminateAfter) {
             kill(pid, SIGTERM);
             terminated = true;
         }

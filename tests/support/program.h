@@ -1,11 +1,12 @@
-// Runs a program of the tree (VELMORAN_PROGRAM, ...) in a process of its
-// own, as a user would start it from a folder, with SDL's dummy video and
-// audio drivers so that no display is needed.
+// Runs a program of the tree (VELMORAN_PROGRAM, TILESHEET_PROGRAM, ...) in a
+// process of its own, as a user would start it from a folder, with SDL's
+// dummy video and audio drivers so that no display is needed.
 #pragma once
 
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -16,11 +17,15 @@ struct ProgramRun {
     std::string err;  // everything it wrote on stderr
 };
 
-// Starts `program` with no arguments in `folder`, its stdout thrown away;
-// sends SIGTERM after `terminateAfter` when given; kills it once `timeout`
-// has passed (a generous bound: sanitizer builds are slow).
-ProgramRun runProgram(const char* program, const std::string& folder,
-                      std::optional<std::chrono::milliseconds> terminateAfter = std::nullopt,
-                      std::chrono::seconds timeout = std::chrono::seconds(60));
+struct ProgramOptions {
+    std::vector<std::string> arguments;
+    // SIGTERM this long after the start, when given.
+    std::optional<std::chrono::milliseconds> terminateAfter;
+    // Killed once this has passed: a generous bound, sanitizer builds are slow.
+    std::chrono::seconds timeout{60};
+};
+
+// Starts `program` in `folder`, its stdout thrown away, and waits for it.
+ProgramRun runProgram(const char* program, const std::string& folder, const ProgramOptions& options = {});
 
 }  // namespace testsupport
