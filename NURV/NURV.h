@@ -42,8 +42,12 @@ extern REGS out;
 // 64,000. The row offset is two shifts and an add of the stored shift counts,
 // every step modulo 65,536, so rows past the frame wrap into its start as on
 // the real card.
+inline uint16_t pixelOffset(uint16_t x, uint16_t y) {
+    return uint16_t(uint16_t(uint16_t(y << videoShift1) + uint16_t(y << videoShift2)) + x);
+}
+
 inline void plotPixel(uint16_t x, uint16_t y, uint8_t color) {
-    videoMemory[uint16_t(uint16_t(uint16_t(y << videoShift1) + uint16_t(y << videoShift2)) + x)] = color;
+    videoMemory[pixelOffset(x, y)] = color;
 }
 
 inline void plotLinearPixel(uint16_t pos, uint8_t color) {
@@ -51,7 +55,7 @@ inline void plotLinearPixel(uint16_t pos, uint8_t color) {
 }
 
 inline uint8_t fetchPixel(uint16_t x, uint16_t y) {
-    return videoMemory[uint16_t(uint16_t(uint16_t(y << videoShift1) + uint16_t(y << videoShift2)) + x)];
+    return videoMemory[pixelOffset(x, y)];
 }
 
 uint8_t setVideo(uint8_t video);

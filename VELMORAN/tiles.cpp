@@ -1,5 +1,9 @@
-// Tile blits and the screen clear: every pixel goes through the device layer.
+// Tile blits and the screen clear. A tile row that lies in one piece in the
+// frame's window is written as one 16-byte value; a row that crosses the
+// window's end goes pixel by pixel through plotPixel, which wraps each
+// pixel's offset. Both put the same bytes in the same places.
 #include <cstdint>
+#include <cstring>
 
 #include "VELMORAN/toolkit.h"
 
@@ -34,44 +38,97 @@ TileSource locateTile(uint8_t x2, uint8_t y2) {
     return t;
 }
 
-// One blit; `rule` decides per pixel what reaches the screen. Row by row,
-// which puts the same pixels on the screen as column by column, only with
-// the sheet row at hand and the screen row offset the same for 16 calls.
+// Sixteen pixels of a tile row, moved as one value. GCC and clang (and so
+// emscripten) lower it to one SSE2 or NEON register, or to plain words where
+// a machine has none.
+using Row16 = uint8_t __attribute__((vector_size(16)));
+
+// A row of a tile the sheet holds only in part: what it holds, then 0.
+Row16 partialRow(const TileSource& t, int32_t i2) {
+    Row16 v = {};
+    if (i2 >= t.rows) return v;
+    const uint8_t* row = t.first + i2 * t.stride;
+    for (int32_t i = 0; i < t.cols; i++) v[i] = row[i];
+    return v;
+}
+
+// The last frame offset at which a row's 16 bytes still lie in one piece;
+// a row starting later runs past offset 65,535 and wraps to offset 0.
+constexpr uint16_t LAST_WHOLE_ROW = 65536 - 16;
+
+// One tile row of 16 pixels from (x, py), whose first pixel is at frame
+// offset `at`. A row that runs across the end of the window takes the pixel
+// path, which wraps each pixel's offset on its own.
 template <typename Rule>
-inline void blit(uint16_t x, uint16_t y, uint8_t x2, uint8_t y2, Rule rule) {
-    const TileSource t = locateTile(x2, y2);
-    for (int32_t i2 = 0; i2 < 16; i2++) {
-        const uint16_t py = static_cast<uint16_t>(y + i2);
-        if (t.cols == 16 && i2 < t.rows) {
-            const uint8_t* row = t.first + i2 * t.stride;
-            // Fully unrolled, the compiler keeps 16 screen offsets alive and
-            // spills them; four at a time it keeps a handful in registers.
-#pragma GCC unroll 4
-            for (int32_t i = 0; i < 16; i++) rule(static_cast<uint16_t>(x + i), py, row[i]);
-        } else {
-            const int32_t cols = i2 < t.rows ? t.cols : 0;
-            const uint8_t* row = t.first + (cols > 0 ? i2 * t.stride : 0);
-            for (int32_t i = 0; i < 16; i++) rule(static_cast<uint16_t>(x + i), py, i < cols ? row[i] : uint8_t{0});
-        }
+inline void putRow(uint16_t at, uint16_t x, uint16_t py, Row16 src) {
+    if (at <= LAST_WHOLE_ROW) {
+        uint8_t* dst = nurv::videoMemory + at;
+        Row16 screen;
+        std::memcpy(&screen, dst, 16);
+        screen = Rule::row(screen, src);
+        std::memcpy(dst, &screen, 16);
+    } else {
+        for (int32_t i = 0; i < 16; i++) Rule::pixel(static_cast<uint16_t>(x + i), py, src[i]);
     }
 }
+
+// One blit. Each variant gives its pixel rule twice: `pixel` for one pixel
+// through plotPixel, `row` for 16 neighbouring frame bytes at once with the
+// same result. Frame offsets are linear in x and y modulo 65,536, so row i2
+// starts `down` bytes after row i2 - 1, wrapped.
+template <typename Rule>
+inline void blit(uint16_t x, uint16_t y, uint8_t x2, uint8_t y2) {
+    const TileSource t = locateTile(x2, y2);
+    const uint16_t down = nurv::pixelOffset(0, 1);
+    uint16_t at = nurv::pixelOffset(x, y);
+    if (t.cols == 16 && t.rows == 16) {
+        for (int32_t i2 = 0; i2 < 16; i2++, at = static_cast<uint16_t>(at + down)) {
+            Row16 src;
+            std::memcpy(&src, t.first + i2 * t.stride, 16);
+            putRow<Rule>(at, x, static_cast<uint16_t>(y + i2), src);
+        }
+    } else {
+        for (int32_t i2 = 0; i2 < 16; i2++, at = static_cast<uint16_t>(at + down))
+            putRow<Rule>(at, x, static_cast<uint16_t>(y + i2), partialRow(t, i2));
+    }
+}
+
+// Where the sheet holds 0: all ones; elsewhere 0.
+inline Row16 zeroMask(Row16 src) {
+    return reinterpret_cast<Row16>(src == 0);
+}
+
+struct Copy {
+    static void pixel(uint16_t px, uint16_t py, uint8_t v) { nurv::plotPixel(px, py, v); }
+    static Row16 row(Row16, Row16 src) { return src; }
+};
+
+struct SeeThrough {
+    static void pixel(uint16_t px, uint16_t py, uint8_t v) {
+        if (v != 0) nurv::plotPixel(px, py, v);
+    }
+    static Row16 row(Row16 screen, Row16 src) { return (screen & zeroMask(src)) | src; }
+};
+
+struct Stencil {
+    static void pixel(uint16_t px, uint16_t py, uint8_t v) {
+        if (v != 0) nurv::plotPixel(px, py, 0);
+    }
+    static Row16 row(Row16 screen, Row16 src) { return screen & zeroMask(src); }
+};
 
 }  // namespace
 
 void plotTile16(uint16_t x, uint16_t y, uint8_t x2, uint8_t y2) {
-    blit(x, y, x2, y2, [](uint16_t px, uint16_t py, uint8_t v) { nurv::plotPixel(px, py, v); });
+    blit<Copy>(x, y, x2, y2);
 }
 
 void plotTile16Trans(uint16_t x, uint16_t y, uint8_t x2, uint8_t y2) {
-    blit(x, y, x2, y2, [](uint16_t px, uint16_t py, uint8_t v) {
-        if (v != 0) nurv::plotPixel(px, py, v);
-    });
+    blit<SeeThrough>(x, y, x2, y2);
 }
 
 void plotTile16Text(uint16_t x, uint16_t y, uint8_t x2, uint8_t y2) {
-    blit(x, y, x2, y2, [](uint16_t px, uint16_t py, uint8_t v) {
-        if (v != 0) nurv::plotPixel(px, py, 0);
-    });
+    blit<Stencil>(x, y, x2, y2);
 }
 
 void clear() {
