@@ -26,11 +26,13 @@ struct paletteEntry {
 // The frame pointer and the two shift counts are fixed when the program
 // loads and never written again; being const, they cannot be changed by a
 // pixel store either, so a loop of pixel operations reads them only once.
+// The shift counts are defined here, so that every caller sees their values
+// and its row offsets compile to fixed shifts.
 extern uint8_t* const videoMemory;  // A000:0000
 extern uint8_t* textMemory;         // B800:0000
 extern uint16_t* clock;             // 0000:046C, low 16 bits of the BIOS tick count
-extern const uint8_t videoShift1;   // 8
-extern const uint8_t videoShift2;   // 6
+inline const uint8_t videoShift1 = 8;
+inline const uint8_t videoShift2 = 6;
 
 // Every BIOS video and mouse driver request passes through these two blocks;
 // a field a request does not set keeps what the previous request left.
