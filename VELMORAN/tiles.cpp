@@ -1,7 +1,10 @@
 // Tile blits and the screen clear. A tile row that lies in one piece in the
 // frame's window is written as one 16-byte value; a row that crosses the
 // window's end goes pixel by pixel through plotPixel, which wraps each
-// pixel's offset. Both put the same bytes in the same places.
+// pixel's offset. Both put the same bytes in the same places, and since the
+// 256 pixels of a tile land on 256 different offsets and the sheet is a
+// block of its own, writing them row by row shows the same as the column by
+// column order of the plain blit.
 #include <cstdint>
 #include <cstring>
 
@@ -13,6 +16,25 @@ uint8_t* tileData = nullptr;
 nurv::bmpHeader b = {};
 
 namespace {
+
+// The block is wide x |tall| bytes; a top-down sheet has a negative tall.
+inline int64_t sheetWidth() {
+    return b.wide > 0 ? b.wide : 0;
+}
+
+inline int64_t sheetHeight() {
+    return b.tall < 0 ? -static_cast<int64_t>(b.tall) : b.tall;
+}
+
+// The sheet pixel of the tile's top-left corner when the sheet holds the
+// whole tile; null when it does not.
+inline const uint8_t* wholeTile(uint8_t x2, uint8_t y2) {
+    const int64_t sx = (x2 & 15) * 16;
+    const int64_t sy = (y2 & 15) * 16;
+    const int64_t wide = sheetWidth();
+    if (tileData == nullptr || sx + 16 > wide || sy + 16 > sheetHeight()) return nullptr;
+    return tileData + sy * wide + sx;
+}
 
 // The part of a tile the loaded sheet actually holds: `cols` x `rows` pixels
 // from the tile's top-left corner (each 0 to 16). Pixels beyond it read 0,
@@ -27,9 +49,8 @@ struct TileSource {
 TileSource locateTile(uint8_t x2, uint8_t y2) {
     const int32_t sx = (x2 & 15) * 16;
     const int32_t sy = (y2 & 15) * 16;
-    // The block is wide x |tall| bytes; a top-down sheet has a negative tall.
-    const int64_t wide = b.wide > 0 ? b.wide : 0;
-    const int64_t tall = b.tall < 0 ? -static_cast<int64_t>(b.tall) : b.tall;
+    const int64_t wide = sheetWidth();
+    const int64_t tall = sheetHeight();
     TileSource t = {nullptr, wide, 0, 0};
     if (tileData == nullptr || sx >= wide || sy >= tall) return t;
     t.cols = static_cast<int32_t>(wide - sx < 16 ? wide - sx : 16);
@@ -43,53 +64,63 @@ TileSource locateTile(uint8_t x2, uint8_t y2) {
 // a machine has none.
 using Row16 = uint8_t __attribute__((vector_size(16)));
 
-// A row of a tile the sheet holds only in part: what it holds, then 0.
-Row16 partialRow(const TileSource& t, int32_t i2) {
-    Row16 v = {};
-    if (i2 >= t.rows) return v;
-    const uint8_t* row = t.first + i2 * t.stride;
-    for (int32_t i = 0; i < t.cols; i++) v[i] = row[i];
-    return v;
-}
-
 // The last frame offset at which a row's 16 bytes still lie in one piece;
 // a row starting later runs past offset 65,535 and wraps to offset 0.
-constexpr uint16_t LAST_WHOLE_ROW = 65536 - 16;
+constexpr uint32_t LAST_WHOLE_ROW = 65536 - 16;
 
-// One tile row of 16 pixels from (x, py), whose first pixel is at frame
-// offset `at`. A row that runs across the end of the window takes the pixel
-// path, which wraps each pixel's offset on its own.
 template <typename Rule>
-inline void putRow(uint16_t at, uint16_t x, uint16_t py, Row16 src) {
-    if (at <= LAST_WHOLE_ROW) {
-        uint8_t* dst = nurv::videoMemory + at;
-        Row16 screen;
-        std::memcpy(&screen, dst, 16);
-        screen = Rule::row(screen, src);
-        std::memcpy(dst, &screen, 16);
-    } else {
-        for (int32_t i = 0; i < 16; i++) Rule::pixel(static_cast<uint16_t>(x + i), py, src[i]);
+inline void putRow(uint8_t* dst, Row16 src) {
+    Row16 screen;
+    std::memcpy(&screen, dst, 16);
+    screen = Rule::row(screen, src);
+    std::memcpy(dst, &screen, 16);
+}
+
+// Any tile anywhere: row by row, each row from the sheet or from what a
+// small sheet holds of it. A row that runs across the end of the window
+// takes the pixel path, which wraps each pixel's offset on its own.
+template <typename Rule>
+[[gnu::noinline]] void blitRowByRow(uint16_t x, uint16_t y, uint8_t x2, uint8_t y2) {
+    const TileSource t = locateTile(x2, y2);
+    const uint16_t down = nurv::pixelOffset(0, 1);
+    uint16_t at = nurv::pixelOffset(x, y);
+    for (int32_t i2 = 0; i2 < 16; i2++, at = static_cast<uint16_t>(at + down)) {
+        Row16 src = {};
+        if (i2 < t.rows) {
+            const uint8_t* row = t.first + i2 * t.stride;
+            for (int32_t i = 0; i < t.cols; i++) src[i] = row[i];
+        }
+        if (at <= LAST_WHOLE_ROW) {
+            putRow<Rule>(nurv::videoMemory + at, src);
+        } else {
+            const uint16_t py = static_cast<uint16_t>(y + i2);
+            for (int32_t i = 0; i < 16; i++) Rule::pixel(static_cast<uint16_t>(x + i), py, src[i]);
+        }
     }
 }
 
 // One blit. Each variant gives its pixel rule twice: `pixel` for one pixel
 // through plotPixel, `row` for 16 neighbouring frame bytes at once with the
 // same result. Frame offsets are linear in x and y modulo 65,536, so row i2
-// starts `down` bytes after row i2 - 1, wrapped.
+// starts `down` bytes after row i2 - 1, wrapped. The common case, a tile the
+// sheet holds whole and whose last row still starts by LAST_WHOLE_ROW, has
+// nothing to decide per row.
 template <typename Rule>
 inline void blit(uint16_t x, uint16_t y, uint8_t x2, uint8_t y2) {
-    const TileSource t = locateTile(x2, y2);
+    const uint8_t* row = wholeTile(x2, y2);
     const uint16_t down = nurv::pixelOffset(0, 1);
-    uint16_t at = nurv::pixelOffset(x, y);
-    if (t.cols == 16 && t.rows == 16) {
-        for (int32_t i2 = 0; i2 < 16; i2++, at = static_cast<uint16_t>(at + down)) {
-            Row16 src;
-            std::memcpy(&src, t.first + i2 * t.stride, 16);
-            putRow<Rule>(at, x, static_cast<uint16_t>(y + i2), src);
-        }
-    } else {
-        for (int32_t i2 = 0; i2 < 16; i2++, at = static_cast<uint16_t>(at + down))
-            putRow<Rule>(at, x, static_cast<uint16_t>(y + i2), partialRow(t, i2));
+    const uint16_t at = nurv::pixelOffset(x, y);
+    if (row == nullptr || at + 15u * down > LAST_WHOLE_ROW) {
+        blitRowByRow<Rule>(x, y, x2, y2);
+        return;
+    }
+    const int64_t stride = sheetWidth();
+    uint8_t* dst = nurv::videoMemory + at;
+#pragma GCC unroll 16
+    for (int32_t i2 = 0; i2 < 16; i2++, dst += down, row += stride) {
+        Row16 src;
+        std::memcpy(&src, row, 16);
+        putRow<Rule>(dst, src);
     }
 }
 
