@@ -162,8 +162,11 @@ void plotTile16Text(uint16_t x, uint16_t y, uint8_t x2, uint8_t y2) {
     blit<Stencil>(x, y, x2, y2);
 }
 
+// The same bytes as plotLinearPixel(pos, 6) for pos from 0 to 63,999, as one
+// fill: the C library's fill of 64,000 bytes is several times faster than
+// the loop of stores a compiler makes of the pixel calls.
 void clear() {
-    for (uint16_t pos = 0; pos < 64000; pos++) nurv::plotLinearPixel(pos, 6);
+    std::memset(nurv::videoMemory, 6, 64000);
 }
 
 }  // namespace velmoran
