@@ -15,6 +15,11 @@ namespace velmoran {
 uint8_t* tileData = nullptr;
 nurv::bmpHeader b = {};
 
+void resetTileSheet() {
+    tileData = nullptr;
+    b = nurv::bmpHeader{};
+}
+
 namespace {
 
 // The block is wide x |tall| bytes; a top-down sheet has a negative tall.
