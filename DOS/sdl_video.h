@@ -34,12 +34,6 @@ void toggleFullScreen();
 // The pointer at window point (windowX, windowY) in the driver's units.
 void pointerToDriver(int windowX, int windowY, int* x, int* y);
 
-// Draws frame row `row`, columns [firstColumn, endColumn), into 32-bit
-// pixels whose row 0 is the window's top row, each frame byte through
-// `lookup`.
-void scaleSpan(const display::FramePlacement& placement, const uint8_t* frame, const uint32_t* lookup,
-               uint8_t* pixels, int pitch, int row, int firstColumn, int endColumn);
-
 // Columns [first, end) of a frame row.
 struct Span {
     int16_t first, end;
@@ -53,6 +47,25 @@ constexpr int MAX_SPANS = display::FRAME_WIDTH / 8;
 // pixels, or within one 8-pixel block, are joined into one span, since a
 // span has a cost of its own beside its pixels.
 int changedSpans(const uint8_t* shown, const uint8_t* now, int joinGap, Span* spans);
+
+// Draws the `count` spans of frame row `row` into 32-bit pixels whose row 0
+// is the window's top row, each frame byte through `lookup`; the rest of
+// the window is left as it is.
+void scaleSpans(const display::FramePlacement& placement, const uint8_t* frame, const uint32_t* lookup,
+                uint8_t* pixels, int pitch, int row, const Span* spans, int count);
+
+// Each rectangle handed to the X server is a request it answers; past this
+// many a frame, the box around them all is handed over instead.
+constexpr int MAX_RECTS = 256;
+
+// Brings the window's pixels from the frame in `shown` to `frame`: draws
+// what differs (every row with `all`), copies it into `shown`, and puts the
+// rectangles of the window that hold every pixel drawn (at most MAX_RECTS,
+// in window pixels) in `rects`; returns their count. The pixels are those
+// of a whole window of the placement's size, 32 bits each, `pitch` bytes a
+// row.
+int drawChanges(const display::FramePlacement& placement, const uint32_t* lookup, const uint8_t* frame, bool all,
+                uint8_t* shown, uint8_t* pixels, int pitch, SDL_Rect* rects);
 
 // 6-bit DAC values widened so that 0 stays 0 and 63 becomes 255.
 inline uint8_t widen(uint8_t value) {

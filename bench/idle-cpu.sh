@@ -25,7 +25,7 @@ for arg in "$@"; do
 done
 width=${size%x*}
 height=${size#*x}
-seconds=10
+seconds=${IDLE_SECONDS:-10}
 goal=5
 water_wanted=96
 
