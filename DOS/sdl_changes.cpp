@@ -14,9 +14,6 @@ using display::FRAME_WIDTH;
 
 namespace {
 
-// Changed runs this close are drawn as one span; the scaling widens each
-// span to whole cache lines of the window anyway.
-constexpr int JOIN_GAP = 1;
 // The X server is handed rectangles whose sides fall on this many frame
 // columns, so that the rows of a band of 16-pixel tiles that changed make
 // one rectangle, not one for each row.
@@ -138,12 +135,15 @@ int changedSpans(const uint8_t* shown, const uint8_t* now, int joinGap, Span* sp
 int drawChanges(const display::FramePlacement& placement, const uint32_t* lookup, const uint8_t* frame, bool all,
                 uint8_t* shown, uint8_t* pixels, int pitch, SDL_Rect* rects) {
     ChangedRects changed(placement);
+    // Changed runs less than a cache line of the window apart are drawn as
+    // one span: the scaling widens each span to whole lines anyway.
+    const int joinGap = placement.width > 0 ? LINE_PIXELS * FRAME_WIDTH / placement.width : 0;
     for (int row = 0; row < FRAME_HEIGHT; ++row) {
         const int start = row * FRAME_WIDTH;
         Span spans[MAX_SPANS];
         int count = 1;
         spans[0] = Span{0, FRAME_WIDTH};
-        if (!all) count = changedSpans(shown + start, frame + start, JOIN_GAP, spans);
+        if (!all) count = changedSpans(shown + start, frame + start, joinGap, spans);
         for (int i = 0; i < count; ++i)
             std::memcpy(shown + start + spans[i].first, frame + start + spans[i].first,
                         static_cast<size_t>(spans[i].end - spans[i].first));

@@ -27,8 +27,7 @@ using display::FRAME_WIDTH;
 
 namespace {
 
-constexpr int CACHE_LINE = 64;
-constexpr int LINE_PIXELS = CACHE_LINE / 4;
+constexpr int CACHE_LINE = LINE_PIXELS * 4;
 
 // Copies `bytes` bytes from `from` to `to`; the whole cache lines of `to`
 // with streaming stores, which finishCopies makes visible to others.
@@ -36,7 +35,7 @@ void copyPixels(uint8_t* to, const uint8_t* from, size_t bytes) {
 #if defined(__SSE2__)
     const size_t head = (CACHE_LINE - reinterpret_cast<uintptr_t>(to) % CACHE_LINE) % CACHE_LINE;
     if (bytes >= head + CACHE_LINE) {
-        std::memcpy(to, from, head);
+        if (head) std::memcpy(to, from, head);
         to += head;
         from += head;
         bytes -= head;
@@ -50,7 +49,7 @@ void copyPixels(uint8_t* to, const uint8_t* from, size_t bytes) {
         }
     }
 #endif
-    std::memcpy(to, from, bytes);
+    if (bytes) std::memcpy(to, from, bytes);
 }
 
 void finishCopies() {
@@ -59,28 +58,40 @@ void finishCopies() {
 #endif
 }
 
-// Area columns [left, right) of `scratch` (indexed by area column, with 3
-// columns to spare at the end) from frame columns [first, end).
-void scaleColumns(const display::FramePlacement& placement, const uint8_t* source, const uint32_t* lookup,
-                  int first, int end, uint32_t* scratch) {
-    const int32_t* start = placement.columnStart.data();
+// The most pixels a frame column is wide in the area (its width / 320
+// rounded up), in fours.
+int foursPerColumn(const display::FramePlacement& placement) {
+    const int widest = (placement.width + FRAME_WIDTH - 1) / FRAME_WIDTH;
+    return (widest + 3) / 4;
+}
+
+// Frame columns [first, end) into `scratch`, indexed by area column: each
+// column's pixels written as FOURS stores of four; what a store writes past
+// the column, the next column's stores write again, and past the last one
+// `scratch` has room for it.
+template <int FOURS>
+void scaleColumns(const int32_t* start, const uint8_t* source, const uint32_t* lookup, int first, int end,
+                  int fours, uint32_t* scratch) {
+    const int count = FOURS > 0 ? FOURS : fours;
     for (int column = first; column < end; ++column) {
+        uint32_t* out = scratch + start[column];
         const uint32_t colour = lookup[source[column]];
 #if defined(__SSE2__)
-        // Four pixels a store; what a store writes past the block, the next
-        // block's stores write again.
         const __m128i four = _mm_set1_epi32(static_cast<int>(colour));
-        for (int c = start[column]; c < start[column + 1]; c += 4)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(scratch + c), four);
+        for (int i = 0; i < count; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), four);
 #else
-        for (int c = start[column]; c < start[column + 1]; ++c) scratch[c] = colour;
+        for (int i = 0; i < 4 * count; ++i) out[i] = colour;
 #endif
     }
 }
 
-// The frame column area column `c` shows.
-int frameColumnAt(const display::FramePlacement& placement, int c) {
-    return static_cast<int>(int64_t{c} * FRAME_WIDTH / placement.width);
+// The frame column that area column `c` shows, looked for from frame column
+// `near`, a few columns away.
+int frameColumnAt(const display::FramePlacement& placement, int c, int near) {
+    const int32_t* start = placement.columnStart.data();
+    while (near > 0 && start[near] > c) --near;
+    while (near < FRAME_WIDTH - 1 && start[near + 1] <= c) ++near;
+    return near;
 }
 
 }  // namespace
@@ -96,22 +107,28 @@ void scaleSpans(const display::FramePlacement& placement, const uint8_t* frame, 
     // The scratch row: each span and a cache line's worth of pixels on
     // either side, enough for the widest line any window row widens it to.
     thread_local std::vector<uint32_t> scratch;
-    scratch.resize(static_cast<size_t>(placement.width) + 4);
+    const int fours = foursPerColumn(placement);
+    scratch.resize(static_cast<size_t>(placement.width + 4 * fours));
+    auto scale = fours == 1   ? scaleColumns<1>
+                 : fours == 2 ? scaleColumns<2>
+                 : fours == 3 ? scaleColumns<3>
+                              : scaleColumns<0>;
     int scaledEnd = 0;  // frame columns below this are in scratch already
     for (int i = 0; i < count; ++i) {
         const int left = std::max(start[spans[i].first] - LINE_PIXELS, 0);
         const int right = std::min(start[spans[i].end] + LINE_PIXELS, placement.width);
-        const int first = std::max(frameColumnAt(placement, left), scaledEnd);
-        const int end = frameColumnAt(placement, right - 1) + 1;
-        if (first < end) scaleColumns(placement, source, lookup, first, end, scratch.data());
+        const int first = std::max(frameColumnAt(placement, left, spans[i].first), scaledEnd);
+        const int end = frameColumnAt(placement, right - 1, spans[i].end - 1) + 1;
+        if (first < end) scale(start, source, lookup, first, end, fours, scratch.data());
         scaledEnd = std::max(scaledEnd, end);
     }
 
     const auto* from = reinterpret_cast<const uint8_t*>(scratch.data());
     for (int r = top; r < bottom; ++r) {
-        uint8_t* area = pixels + static_cast<ptrdiff_t>(placement.y + r) * pitch + static_cast<ptrdiff_t>(placement.x) * 4;
+        uint8_t* area =
+            pixels + static_cast<ptrdiff_t>(placement.y + r) * pitch + static_cast<ptrdiff_t>(placement.x) * 4;
         // Pixels from the area's left edge to the first line boundary.
-        const int skew = static_cast<int>((CACHE_LINE - reinterpret_cast<uintptr_t>(area) % CACHE_LINE) % CACHE_LINE) / 4;
+        const auto skew = static_cast<int>((CACHE_LINE - reinterpret_cast<uintptr_t>(area) % CACHE_LINE) % CACHE_LINE) / 4;
         int runLeft = 0, runRight = -1;  // the lines being gathered, in area columns
         for (int i = 0; i < count; ++i) {
             int left = start[spans[i].first], right = start[spans[i].end];

@@ -48,9 +48,14 @@ constexpr int MAX_SPANS = display::FRAME_WIDTH / 8;
 // span has a cost of its own beside its pixels.
 int changedSpans(const uint8_t* shown, const uint8_t* now, int joinGap, Span* spans);
 
+// Pixels of 32 bits in a cache line of 64 bytes.
+constexpr int LINE_PIXELS = 16;
+
 // Draws the `count` spans of frame row `row` into 32-bit pixels whose row 0
-// is the window's top row, each frame byte through `lookup`; the rest of
-// the window is left as it is.
+// is the window's top row, each frame byte through `lookup`. Each span is
+// widened to the whole cache lines it touches in each window row, the
+// pixels it takes in drawn as the frame shows them; the rest of the window
+// is left as it is.
 void scaleSpans(const display::FramePlacement& placement, const uint8_t* frame, const uint32_t* lookup,
                 uint8_t* pixels, int pitch, int row, const Span* spans, int count);
 
