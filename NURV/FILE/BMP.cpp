@@ -23,8 +23,13 @@ uint32_t mask[4];
 
 // Largest picture the pixel reader allocates for (64 Mi pixels): generous
 // for any real picture, small enough that a forged header cannot ask for
-// gigabytes.
+// gigabytes. A build made for fuzzing allows 1 Mi, so that a made-up header
+// costs the fuzzer a small block rather than 64 MiB of sanitizer bookkeeping.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr uint64_t maxPixels = 1048576;
+#else
 constexpr uint64_t maxPixels = 67108864;
+#endif
 
 // A little-endian field of `size` bytes (at most 4). Bytes the file no longer
 // holds count as 0, so a header cut short is judged on zeros rather than on

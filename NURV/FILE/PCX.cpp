@@ -25,7 +25,13 @@ uint8_t* data;
 
 // Largest block the data reader allocates for (64 Mi bytes): more than any
 // real picture, small enough that a forged header cannot ask for gigabytes.
+// A build made for fuzzing allows 1 Mi, so that a made-up header costs the
+// fuzzer a small block rather than 64 MiB of sanitizer bookkeeping.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr uint64_t maxDataSize = 1048576;
+#else
 constexpr uint64_t maxDataSize = 67108864;
+#endif
 
 // A byte of the header. Past the end of the file it reads as 255: the checks
 // up to the reserved byte refuse that, and a header cut later leaves the data
