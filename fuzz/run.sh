@@ -13,8 +13,9 @@
 #
 # The corpus each target grows is kept between runs in
 # $FUZZ_CORPUS/<target> (default ${XDG_CACHE_HOME:-~/.cache}/velmoran-fuzz),
-# seeded when empty. The build, logs and crashing inputs go to $FUZZ_OUT
-# (default fuzz/out/); tests/data/fuzz/ is only read.
+# seeded when empty. Each target runs in $FUZZ_WORKERS processes (default:
+# the cores shared out among the targets). The build, logs and crashing
+# inputs go to $FUZZ_OUT (default fuzz/out/); tests/data/fuzz/ is only read.
 set -euo pipefail
 # shellcheck source=fuzz/lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -24,13 +25,16 @@ seconds=60
 case "${1:-}" in
   --minimise) mode=minimise ;;
   --new-inputs) mode=new-inputs ;;
-  --help|-h) sed -n '2,17s/^# \{0,1\}//p' "$0"; exit 0 ;;
+  --help|-h) sed -n '2,18s/^# \{0,1\}//p' "$0"; exit 0 ;;
   "") ;;
   *) [[ $1 =~ ^[0-9]+$ ]] || { echo "usage: $0 [SECONDS|--minimise|--new-inputs]" >&2; exit 2; }
      seconds=$1 ;;
 esac
 
 corpus=${FUZZ_CORPUS:-${XDG_CACHE_HOME:-$HOME/.cache}/velmoran-fuzz}
+# Processes per target: the machine's cores shared out among the targets.
+workers=${FUZZ_WORKERS:-$(( $(nproc) / ${#targets[@]} ))}
+[ "$workers" -ge 1 ] || workers=1
 fuzz_build "$out/build" -DVELMORAN_FUZZ_COVERAGE=OFF
 bin=$out/build/fuzz
 
@@ -94,32 +98,44 @@ esac
 
 rm -rf "$out/artifacts" "$out/logs"
 mkdir -p "$out/artifacts" "$out/logs"
-pids=()
+jobs=()  # "target worker pid"
 for t in "${targets[@]}"; do
   seed_corpus "$t"
   mkdir -p "$out/artifacts/$t"
-  # New inputs go to the first folder; the committed ones are read as well,
-  # so that inputs added to tests/data/fuzz/ count from the next run on.
-  "$bin/fuzz_$t" -max_total_time="$seconds" -max_len=$max_len -rss_limit_mb=2048 -timeout=20 \
-    -print_final_stats=1 -artifact_prefix="$out/artifacts/$t/" \
-    "$corpus/$t" "$root/tests/data/fuzz/$t" >"$out/logs/$t.log" 2>&1 &
-  pids+=($!)
+  for w in $(seq "$workers"); do
+    # New inputs go to the first folder, which the workers of a target
+    # share; the committed inputs are read as well, so that inputs added to
+    # tests/data/fuzz/ count from the next run on.
+    "$bin/fuzz_$t" -max_total_time="$seconds" -max_len=$max_len -rss_limit_mb=2048 -timeout=20 \
+      -print_final_stats=1 -artifact_prefix="$out/artifacts/$t/" \
+      "$corpus/$t" "$root/tests/data/fuzz/$t" >"$out/logs/$t.$w.log" 2>&1 &
+    jobs+=("$t $w $!")
+  done
 done
-echo "fuzzing ${targets[*]} for $seconds s each; load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+echo "fuzzing ${targets[*]} for $seconds s, $workers worker(s) each;" \
+     "load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+
+declare -A runs rate status
+for job in "${jobs[@]}"; do
+  read -r t w pid <<<"$job"
+  code=0
+  wait "$pid" || code=$?
+  log=$out/logs/$t.$w.log
+  if [ "$code" -ne 0 ]; then
+    status[$t]="exit $code, see $log"
+    tail -n 40 "$log"
+  fi
+  runs[$t]=$(( ${runs[$t]:-0} + $(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1 | grep . || echo 0) ))
+  rate[$t]=$(( ${rate[$t]:-0} + $(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1 | grep . || echo 0) ))
+done
 failed=0
-for i in "${!targets[@]}"; do
-  t=${targets[$i]}
-  status=0
-  wait "${pids[$i]}" || status=$?
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/logs/$t.log" | tail -n 1)
-  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$out/logs/$t.log" | tail -n 1)
-  if [ "$status" -eq 0 ]; then
+for t in "${targets[@]}"; do
+  if [ -z "${status[$t]:-}" ]; then
     printf 'fuzz_%-5s %12s executions (%s/s), corpus %s inputs, no finding\n' \
-      "$t" "${runs:-?}" "${rate:-?}" "$(count_files "$corpus/$t")"
+      "$t" "${runs[$t]}" "${rate[$t]}" "$(count_files "$corpus/$t")"
   else
     failed=1
-    printf 'fuzz_%-5s %12s executions, FINDING (exit %s)\n' "$t" "${runs:-?}" "$status"
-    tail -n 40 "$out/logs/$t.log"
+    printf 'fuzz_%-5s %12s executions, FINDING (%s)\n' "$t" "${runs[$t]}" "${status[$t]}"
     find "$out/artifacts/$t" -type f
   fi
 done
