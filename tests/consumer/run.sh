@@ -38,14 +38,18 @@ cmake -S "$source/examples" -B "$work/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$pref
 cmake --build "$work/cmake" -j "$jobs" >"$work/build.log" 2>&1 ||
     fail "examples: build against the package failed: $(tail -n 30 "$work/build.log")"
 
-mkdir -p "$work/pc"
+# The headers need C++17, which clang 14 does not take by default.
 export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
 flags=$(pkg-config --cflags --libs nurv-sdl nurv-headless)
-for example in showpic lines tune mouse; do
-    # shellcheck disable=SC2086
-    g++ -Wall -Wextra -Werror -o "$work/pc/$example" "$source/examples/$example.cpp" \
-        "$source/examples/front_end.cpp" $flags 2>"$work/pc.log" ||
-        fail "examples: $example with pkg-config failed: $(cat "$work/pc.log")"
+for compiler in g++ clang++; do
+    command -v "$compiler" >/dev/null || continue
+    mkdir -p "$work/pc-$compiler"
+    for example in showpic lines tune mouse; do
+        # shellcheck disable=SC2086
+        "$compiler" -std=c++17 -Wall -Wextra -Werror -o "$work/pc-$compiler/$example" \
+            "$source/examples/$example.cpp" "$source/examples/front_end.cpp" $flags 2>"$work/pc.log" ||
+            fail "examples: $example with $compiler and pkg-config failed: $(cat "$work/pc.log")"
+    done
 done
 
 # --- fixtures ------------------------------------------------------------------------
@@ -185,7 +189,7 @@ EOF
 }
 
 check_examples "$work/cmake" "find_package:"
-check_examples "$work/pc" "pkg-config:"
+check_examples "$work/pc-g++" "pkg-config:"
 
 # --- showpic in a window -------------------------------------------------------------
 
