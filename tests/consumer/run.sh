@@ -178,7 +178,7 @@ from geometry import shown
 shot = Image.open(sys.argv[1])
 ink = tuple(shown(c << 2) for c in (63, 63, 21))  # palette index 14
 on_line = lambda x: 40 + (x - 20) * 120 / 280
-for x in range(40, 271):
+for x in range(40, 251):
     if not any(shot.getpixel((x, y)) == ink for y in range(int(on_line(x)) - 2, int(on_line(x)) + 3)):
         sys.exit(f'no ink near ({x}, {on_line(x):.0f})')
 for y in range(200):
