@@ -4,9 +4,9 @@
 //
 // The machine is driven by a front end (DOS/sdl.h for a real window,
 // DOS/headless.h for tests and runs without a display). A program installs
-// its front end before the first call that reads input; kbhit, getch and the mouse driver's requests
-// throw std::logic_error on a machine that was never powered on, since no
-// key or click could ever reach them. Memory and the pointers into it are
+// its front end before the first call that reads input; kbhit, getch and
+// the mouse driver's requests throw std::logic_error on a machine that was
+// never powered on, since no key or click could ever reach them. Memory and the pointers into it are
 // valid from the moment the program is loaded, before any constructor runs.
 //
 // The timer: as on a PC, the BIOS tick count at 0040:006C advances by itself,
@@ -122,7 +122,7 @@ int kbhit();
 // Takes the next key, waiting for one (the window keeps showing the frame
 // meanwhile), without echo: its character, or for a key without one
 // (arrows, F1...) 0 and then its scan code at the next call (72 up, 80
-// down, 75 left, 77 right). ESC is 27, Enter 13.
+// down, 75 left, 77 right). ESC is 27, Enter 13; DOS/keys.h names them.
 int getch();
 
 // The picture is complete: the front end shows it and waits for the next

@@ -51,11 +51,13 @@ struct paletteEntry {
 // The frame pointer and the two shift counts are fixed when the program
 // loads and never written again; being const, they cannot be changed by a
 // pixel store either, so a loop of pixel operations reads them only once.
+// The shift counts are defined here, so that every caller sees their values
+// and its row offsets compile to fixed shifts.
 extern uint8_t* const videoMemory;  // A000:0000
 extern uint8_t* textMemory;         // B800:0000
 extern uint16_t* clock;             // 0000:046C, low 16 bits of the BIOS tick count
-extern const uint8_t videoShift1;   // 8
-extern const uint8_t videoShift2;   // 6: (y << 8) + (y << 6) = 320 * y
+inline const uint8_t videoShift1 = 8;  // (y << 8) + (y << 6) = 320 * y
+inline const uint8_t videoShift2 = 6;
 
 // Every BIOS video and mouse driver request passes through these two blocks,
 // one request at a time: the library fills `in`, dos::int86 runs the request
@@ -71,11 +73,16 @@ extern REGS out;
 // every step modulo 65,536, so rows past the frame wrap into its start as on
 // the real card.
 
-// Writes palette index `color` at frame offset (320 * y + x) mod 65,536.
-// Nothing clips: x = 320 is the first pixel of the next row, rows 200 to 204
-// land in the undisplayed tail, and (0, 205) wraps to offset 64.
+// The frame offset of pixel (x, y): (320 * y + x) mod 65,536.
+inline uint16_t pixelOffset(uint16_t x, uint16_t y) {
+    return uint16_t(uint16_t(uint16_t(y << videoShift1) + uint16_t(y << videoShift2)) + x);
+}
+
+// Writes palette index `color` at pixelOffset(x, y). Nothing clips: x = 320
+// is the first pixel of the next row, rows 200 to 204 land in the
+// undisplayed tail, and (0, 205) wraps to offset 64.
 inline void plotPixel(uint16_t x, uint16_t y, uint8_t color) {
-    videoMemory[uint16_t(uint16_t(uint16_t(y << videoShift1) + uint16_t(y << videoShift2)) + x)] = color;
+    videoMemory[pixelOffset(x, y)] = color;
 }
 
 // Writes `color` at frame offset `pos` (0..63,999 shown; 320 * y + x).
@@ -85,7 +92,7 @@ inline void plotLinearPixel(uint16_t pos, uint8_t color) {
 
 // The palette index at the offset plotPixel(x, y, ...) writes.
 inline uint8_t fetchPixel(uint16_t x, uint16_t y) {
-    return videoMemory[uint16_t(uint16_t(uint16_t(y << videoShift1) + uint16_t(y << videoShift2)) + x)];
+    return videoMemory[pixelOffset(x, y)];
 }
 
 // Sets BIOS video mode `video` (0x13: 320 x 200, 256 colours) and returns

@@ -49,7 +49,9 @@ install(FILES NURV/NURV.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/NURV COMPONENT nurv-dev)
 install(FILES NURV/FILE/BMP.h NURV/FILE/PAL.h NURV/FILE/PCX.h NURV/FILE/TIFF.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/NURV/FILE COMPONENT nurv-dev)
-set(NURV_DOS_HEADERS DOS/dos.h DOS/headless.h)
+# machine.h is what every front end reads the machine through: a program
+# on the headless front end reads the frame and the DAC there.
+set(NURV_DOS_HEADERS DOS/dos.h DOS/keys.h DOS/headless.h DOS/machine.h)
 if(TARGET dos_sdl)
   list(APPEND NURV_DOS_HEADERS DOS/sdl.h)
 endif()

@@ -11,14 +11,12 @@
 
 #include "DOS/dos.h"
 #include "DOS/headless.h"
+#include "DOS/keys.h"
 #include "DOS/sdl.h"
 #include "NURV/NURV.h"
 
 namespace example {
 namespace {
-
-constexpr uint8_t ESC = 27;
-constexpr uint8_t ESC_SCAN_CODE = 1;
 
 struct Options {
     bool headless = false;
@@ -104,7 +102,7 @@ void onPoll() {
     }
     if (!escPressed && elapsed >= options.ticks) {
         if (options.screenshot) writeScreenshot(options.screenshot);
-        dos::headless::pushKey(ESC, ESC_SCAN_CODE);
+        dos::headless::pushKey(dos::KEY_ESC, dos::SCAN_ESC);
         escPressed = true;
     }
     // A hand is slower than a loop: a thousand looks a second are plenty,

@@ -20,8 +20,8 @@ prefix="$work/prefix"
 
 cmake --install "$build" --prefix "$prefix" --component nurv-dev >/dev/null
 for file in include/NURV/NURV.h include/NURV/FILE/BMP.h include/NURV/FILE/PCX.h \
-    include/NURV/FILE/PAL.h include/NURV/FILE/TIFF.h include/DOS/dos.h include/DOS/sdl.h \
-    include/DOS/headless.h lib/cmake/NURV/NURVConfig.cmake lib/cmake/NURV/NURVConfigVersion.cmake \
+    include/NURV/FILE/PAL.h include/NURV/FILE/TIFF.h include/DOS/dos.h include/DOS/keys.h \
+    include/DOS/sdl.h include/DOS/headless.h include/DOS/machine.h lib/cmake/NURV/NURVConfig.cmake lib/cmake/NURV/NURVConfigVersion.cmake \
     lib/pkgconfig/nurv.pc lib/pkgconfig/nurv-sdl.pc lib/pkgconfig/nurv-headless.pc \
     lib/libnurv.a lib/libnurv_dos.a lib/libnurv_dos_sdl.a lib/libnurv_dos_headless.a; do
     [ -f "$prefix/$file" ] || fail "install: no $file"
