@@ -115,6 +115,9 @@ void gotoxy(int x, int y);
 // the number of characters printed, or a negative value for a bad format.
 int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Writes `text` as cprintf("%s", text) would, without formatting; returns 0.
+int cputs(const char* text);
+
 // 1 when a key waits in the BIOS keyboard buffer (16 keys), 0 otherwise;
 // never waits. Takes the front end's pending events first.
 int kbhit();
