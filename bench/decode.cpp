@@ -1,8 +1,9 @@
 // Decoding a picture from a file on disk to pixels in memory: our BMP and
 // PCX readers against the loaders of SDL2, SDL2_image and stb_image, on the
-// same files in the same run, beside the plain read of each file. Each
-// iteration opens the file, decodes it and releases everything, as a program
-// loading a picture does.
+// same files in the same run, beside two yardsticks: the plain read of each
+// file, and the floor under any loader (the file read, a block of the
+// picture's size written). Each iteration opens the file, decodes it and
+// releases everything, as a program loading a picture does.
 //
 // Usage: bench_decode [benchmark flags] [--fresh_memory] [FIXTURE_DIR]
 // FIXTURE_DIR holds the pictures bench/make_fixtures.py writes. Without
@@ -174,6 +175,24 @@ bool readWholeFile(const char* path) {
     return got == size;
 }
 
+// The floor under any loader, whatever the file's size against the
+// picture's: every byte of the file read (through one buffer of 64 KiB, used
+// again and again) and every byte of a block of the picture's size written.
+bool readAndFill(const char* path, size_t pictureBytes) {
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    static uint8_t buffer[64 * 1024];
+    size_t got = 0;
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, f)) got += n;
+    std::fclose(f);
+    uint8_t* block = static_cast<uint8_t*>(std::malloc(pictureBytes));
+    if (!block) return false;
+    std::memset(block, buffer[0], pictureBytes);
+    benchmark::DoNotOptimize(block[pictureBytes - 1]);
+    std::free(block);
+    return got > 0;
+}
+
 // --- benchmarks --------------------------------------------------------------------
 
 using Loader = bool (*)(const char*, RgbPicture*);
@@ -205,9 +224,10 @@ struct Peer {
     Loader load;
 };
 
-// Checks that every loader gives the same picture, then registers them and
-// the plain read of the file as `group/read_file`. Returns false when a file
-// is missing or a loader disagrees.
+// Checks that every loader gives the same picture, then registers them, the
+// plain read of the file as `group/read_file` and the floor as
+// `group/read_and_fill`. Returns false when a file is missing or a loader
+// disagrees.
 bool addGroup(const std::string& group, const std::string& path, const std::vector<Peer>& peers) {
     std::vector<RgbPicture> pics(peers.size());
     for (size_t i = 0; i < peers.size(); i++) {
@@ -232,6 +252,9 @@ bool addGroup(const std::string& group, const std::string& path, const std::vect
     }
     benchmark::RegisterBenchmark((group + "/read_file").c_str(), [=](benchmark::State& state) {
         timeLoads(state, readWholeFile, path, pixels);
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((group + "/read_and_fill").c_str(), [=](benchmark::State& state) {
+        timeLoads(state, [pixels](const char* file) { return readAndFill(file, size_t(pixels)); }, path, pixels);
     })->Unit(benchmark::kMicrosecond);
     return true;
 }
