@@ -314,12 +314,18 @@ TEST_P(BmpPixelPaths, EveryCutReadsAsThePlainReadingDoes) {
                       bmpRead(s, [&s](FILE* f, nurv::bmpHeader*) { return plainBmpPixels(f, s); }));
 }
 
-// The comment says which way the reader is expected to take.
+// Grouped by the way the reader is expected to take.
 INSTANTIATE_TEST_SUITE_P(
     Classes, BmpPixelPaths,
     ::testing::Values(
-        BmpShape{"eightBitsNoFillerBottomUp", 8, 8, 5},      // rows a group at a time
-        BmpShape{"eightBitsNoFillerTopDown", 8, 8, -5},      // the picture in one read
+        // 8 bits without filler: the picture in one read, turned over when
+        // stored bottom-up.
+        BmpShape{"eightBitsNoFillerBottomUp", 8, 8, 5},
+        BmpShape{"eightBitsNoFillerTopDown", 8, 8, -5},
+        BmpShape{"eightBitsNoFillerLarge", 8, 1024, 131},
+        BmpShape{"eightBitsNoFillerTopDownLarge", 8, 1024, -70},
+        BmpShape{"eightBitsNoFillerLongRowsTopDown", 8, 70000, -2},
+        // Rows a group at a time through the staging buffer.
         BmpShape{"eightBitsFillerBottomUp", 8, 5, 4},        // 3 filler bytes a row
         BmpShape{"eightBitsFillerTopDown", 8, 7, -4},        // 1 filler byte a row
         BmpShape{"fourBitsOddWidth", 4, 3, 5},               // half a byte unused, 2 filler
@@ -331,12 +337,10 @@ INSTANTIATE_TEST_SUITE_P(
         BmpShape{"oneBitNoFiller", 1, 32, 2},
         BmpShape{"oneBitTopDown", 1, 33, -3},
         BmpShape{"eightBitsExactGroups", 8, 1001, 130},      // rows of 1,004 bytes
-        BmpShape{"eightBitsNoFillerManyGroups", 8, 1024, 131},
-        BmpShape{"eightBitsNoFillerTopDownLarge", 8, 1024, -70},
         BmpShape{"fourBitsManyGroupsTopDown", 4, 2001, -70},
         BmpShape{"oneBitManyGroups", 1, 8001, 70},
-        BmpShape{"eightBitsLongRows", 8, 70001, 3},          // rows longer than one read
-        BmpShape{"eightBitsLongRowsTopDown", 8, 70000, -2},
+        // Rows longer than the staging buffer, each in pieces.
+        BmpShape{"eightBitsLongRows", 8, 70001, 3},
         BmpShape{"fourBitsLongRows", 4, 140003, 2},
         BmpShape{"twoBitsLongRows", 2, 280001, 2},
         BmpShape{"oneBitLongRowsTopDown", 1, 560001, -2}),
@@ -531,7 +535,7 @@ TEST(ReaderAllocations, OneBlockOfExactlyThePictureSize) {
 #else
     static const bool installed = __sanitizer_install_malloc_and_free_hooks(onAllocate, onRelease) != 0;
     ASSERT_TRUE(installed);
-    const BmpShape bmps[] = {{"oneRead", 8, 1024, -70}, {"groups", 4, 2001, -70}, {"longRows", 1, 560001, -2}};
+    const BmpShape bmps[] = {{"oneRead", 8, 1024, 70}, {"groups", 4, 2001, -70}, {"longRows", 1, 560001, -2}};
     for (const BmpShape& s : bmps) {
         const Bytes file = bmpFile(s);
         DiskFile disk(file);

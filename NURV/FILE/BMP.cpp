@@ -221,11 +221,20 @@ uint8_t* readImageBitmapData(FILE* stream, bmpHeader* b) {
     const uint32_t filler = rowBytes % 4 ? 4 - rowBytes % 4 : 0;
     const size_t stride = size_t(rowBytes) + filler;
 
-    if (bits == 8 && filler == 0 && topDown) {
-        // The file holds the block exactly: one read straight into it.
+    if (bits == 8 && filler == 0) {
+        // Rows without filler lie back to back in the file exactly as in the
+        // block, only in the opposite order for a bottom-up picture: one read
+        // straight into the block, then the rows turned over in place. The
+        // read has brought the block's pages in, so turning them over costs
+        // less than a second copy through the staging buffer, fresh pages or
+        // not.
         if (fread(block, 1, size_t(pixels), stream) != size_t(pixels)) {
             std::free(block);
             return nullptr;
+        }
+        for (i = 0; !topDown && i < rows / 2; i++) {
+            uint8_t* upper = block + size_t(i) * columns;
+            std::swap_ranges(upper, upper + columns, block + size_t(rows - 1 - i) * columns);
         }
         return block;
     }
