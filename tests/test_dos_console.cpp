@@ -9,6 +9,7 @@
 #include "DOS/core.h"
 #include "DOS/dos.h"
 #include "DOS/headless.h"
+#include "DOS/machine.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ protected:
     // glyph pixels 15, all others 0.
     static bool cellShows(int col, int row, char ch) {
         const uint8_t* glyph = dos::core::font8x8[ch - dos::core::FONT_FIRST];
-        const uint8_t* frame = dos::headless::frame();
+        const uint8_t* frame = dos::machine::vgaWindow();
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x) {
                 uint8_t want = (glyph[y] & (0x80 >> x)) ? 15 : 0;
@@ -38,7 +39,7 @@ protected:
     }
 
     static bool cellIs(int col, int row, uint8_t colour) {
-        const uint8_t* frame = dos::headless::frame();
+        const uint8_t* frame = dos::machine::vgaWindow();
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
                 if (frame[(row * 8 + y) * 320 + col * 8 + x] != colour) return false;
@@ -59,7 +60,7 @@ TEST_F(Console, Column73Row19LandsBesideThePlayView) {
     dos::gotoxy(73, 19);
     EXPECT_EQ(dos::cprintf("X"), 1);
     EXPECT_TRUE(cellShows(32, 18, 'X'));  // pixel column 256, pixel row 144
-    const uint8_t* frame = dos::headless::frame();
+    const uint8_t* frame = dos::machine::vgaWindow();
     // The glyph's whole cell was written, nothing outside it.
     int changed = 0;
     for (uint32_t i = 0; i < dos::machine::FRAME_SIZE; ++i) {
