@@ -168,6 +168,20 @@ inline std::string pcxChain(const uint8_t* d, size_t size) {
         return problem("complete %u x %u picture refused", p.xEnd + 1, p.yEnd + 1);
     }
 
+    // The same data from a stream that has read nothing before it: neither
+    // the block nor where the stream stops may depend on what the stream
+    // had buffered.
+    if (known && size > 128) {
+        Stream fresh = openInput(d + 128, size - 128);
+        Owned<uint8_t> again(readImagePcxData(fresh.get(), &p));
+        if (!block != !again) return "data from a fresh stream refused or taken differently";
+        if (block && std::memcmp(block.get(), again.get(), dataSize) != 0)
+            return "pixel block from a fresh stream differs";
+        if (std::ftell(fresh.get()) + 128 != std::ftell(f.get()))
+            return problem("fresh stream stops at %ld, the header's stream at %ld", std::ftell(fresh.get()) + 128,
+                           std::ftell(f.get()));
+    }
+
     // Straight after the pixels, where the palette of a picture whose data
     // ends with it stands.
     Owned<paletteEntry> pal(readImagePcxVgaPalette(f.get()));

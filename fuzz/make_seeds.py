@@ -102,6 +102,14 @@ def bmp_seeds(small):
     whole60 = bmp(hs=60, bits=2, wide=3, tall=2)
     for cut in (60, 70, 73, 74, 80):
         s["cut-hs60-%d" % cut] = whole60[:cut]
+    # The pixel reader takes rows through a 64 KiB staging buffer: these are
+    # the smallest files whose rows fill it more than once, or whose single
+    # row is longer than it (with and without filler, bottom-up and top-down,
+    # and cut short), so they are kept in the small set as well.
+    s["staging-twice-1bit-32x16385"] = bmp(bits=1, wide=32, tall=16385)
+    s["row-over-staging-with-filler"] = bmp(bits=1, wide=524296, tall=1)
+    s["row-over-staging-top-down"] = bmp(bits=1, wide=524320, tall=-1)
+    s["row-over-staging-cut"] = bmp(bits=1, wide=524296, tall=1, pixels=False) + bytes(100)
     if not small:
         s["pixels-65535"] = bmp(bits=8, wide=255, tall=257)
         s["pixels-65536"] = bmp(bits=8, wide=256, tall=256)
@@ -188,6 +196,7 @@ def pcx_seeds(small):
     s["huge-cut"] = pcx_header(window=(0, 0, 0xFFFF, 0xFFFF)) + bytes([0xFF, 0x01] * 40)
     s["wide-65535"] = pcx_header(window=(0, 0, 0xFFFE, 0)) + bytes([0xFF, 0x02] * 1041) + PCX_PALETTE
     s["single-pixel"] = pcx(window=(0, 0, 0, 0), values=[0xC3])
+    s["picture-single-values-16x8"] = pcx(window=(0, 0, 15, 7), values=[(k * 5) % 180 for k in range(128)])
     s["picture-320x200"] = pcx(window=(0, 0, 319, 199), values=[(k // 97) & 255 for k in range(64000)])
     s["picture-256x256"] = pcx(window=(0, 0, 255, 255), values=[(k // 300) & 63 for k in range(65536)])
     whole = pcx()
