@@ -102,16 +102,16 @@ def bmp_seeds(small):
     whole60 = bmp(hs=60, bits=2, wide=3, tall=2)
     for cut in (60, 70, 73, 74, 80):
         s["cut-hs60-%d" % cut] = whole60[:cut]
-    # The pixel reader takes rows through a 64 KiB staging buffer: these are
-    # the smallest files whose rows fill it more than once, or whose single
-    # row is longer than it (with and without filler, bottom-up and top-down,
-    # and cut short), so they are kept in the small set as well.
-    s["staging-twice-1bit-32x16385"] = bmp(bits=1, wide=32, tall=16385)
-    s["row-over-staging-with-filler"] = bmp(bits=1, wide=524296, tall=1)
-    s["row-over-staging-top-down"] = bmp(bits=1, wide=524320, tall=-1)
-    s["row-over-staging-cut"] = bmp(bits=1, wide=524296, tall=1, pixels=False) + bytes(100)
+    # The pixel reader takes rows through a 64 KiB staging buffer. These
+    # pictures fill it more than once, or have a row longer than it (with
+    # and without filler, bottom-up and top-down, cut short): larger than the
+    # rest, they are in the small set all the same, with as few pixels as
+    # such files allow, since every pixel costs the fuzzer time.
+    s["pixels-65535"] = bmp(bits=8, wide=255, tall=257)
+    s["row-over-staging-with-filler"] = bmp(bits=8, wide=65537, tall=1)
+    s["row-over-staging-top-down"] = bmp(bits=4, wide=131080, tall=-1)
+    s["row-over-staging-cut"] = bmp(bits=8, wide=65537, tall=1, pixels=False) + bytes(100)
     if not small:
-        s["pixels-65535"] = bmp(bits=8, wide=255, tall=257)
         s["pixels-65536"] = bmp(bits=8, wide=256, tall=256)
         s["pixels-320x200-4bit"] = bmp(bits=4, wide=320, tall=200)
         s["pixels-1bit-512x128"] = bmp(bits=1, wide=512, tall=-128)
