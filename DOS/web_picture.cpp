@@ -25,11 +25,24 @@ void buildLookup(CanvasPicture& picture) {
     }
 }
 
-void drawRow(CanvasPicture& picture, int row) {
-    const uint8_t* source = picture.frame + row * FRAME_WIDTH;
+// Blocks of 8 pixels: the play screen animates its water tile by tile, so
+// most of a changed row often stays as it was.
+constexpr int BLOCK = 8;
+
+// Takes frame row `row` as shown and redoes its RGBA bytes where they
+// differ; false when the row did not change.
+bool drawRow(CanvasPicture& picture, const uint8_t* frame, int row, bool all) {
+    uint8_t* shown = picture.frame + row * FRAME_WIDTH;
+    const uint8_t* now = frame + row * FRAME_WIDTH;
+    if (!all && std::memcmp(shown, now, FRAME_WIDTH) == 0) return false;
     uint8_t* out = picture.rgba + row * FRAME_WIDTH * 4;
-    for (int column = 0; column < FRAME_WIDTH; ++column, out += 4)
-        std::memcpy(out, picture.lookup[source[column]], 4);
+    for (int column = 0; column < FRAME_WIDTH; column += BLOCK) {
+        if (!all && std::memcmp(shown + column, now + column, BLOCK) == 0) continue;
+        std::memcpy(shown + column, now + column, BLOCK);
+        for (int i = column; i < column + BLOCK; ++i)
+            std::memcpy(out + 4 * i, picture.lookup[shown[i]], 4);
+    }
+    return true;
 }
 
 }  // namespace
@@ -42,11 +55,7 @@ RowSpan updatePicture(CanvasPicture& picture, const uint8_t* frame, const uint8_
     }
     RowSpan changed{FRAME_HEIGHT, 0};
     for (int row = 0; row < FRAME_HEIGHT; ++row) {
-        uint8_t* shown = picture.frame + row * FRAME_WIDTH;
-        const uint8_t* now = frame + row * FRAME_WIDTH;
-        if (!all && std::memcmp(shown, now, FRAME_WIDTH) == 0) continue;
-        std::memcpy(shown, now, FRAME_WIDTH);
-        drawRow(picture, row);
+        if (!drawRow(picture, frame, row, all)) continue;
         if (row < changed.first) changed.first = row;
         changed.end = row + 1;
     }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing and testing need,
-# if any is missing. Usage: scripts/deps.sh [play|test|bench]
+# if any is missing. Usage: scripts/deps.sh [play|test|bench|web|webtest]
 set -euo pipefail
 
 common=(g++ cmake ninja-build pkg-config libsdl2-dev)
@@ -10,7 +10,9 @@ case "${1:-test}" in
                    clang libclang-rt-14-dev python3-pil netpbm) ;;
   bench) packages=("${common[@]}" libbenchmark-dev libstb-dev libsdl2-image-dev
                    xvfb xdotool imagemagick linux-perf valgrind python3-pil) ;;
-  *) echo "usage: $0 [play|test|bench]" >&2; exit 2 ;;
+  web)   packages=(cmake ninja-build emscripten) ;;
+  webtest) packages=("${common[@]}" libgtest-dev emscripten chromium) ;;
+  *) echo "usage: $0 [play|test|bench|web|webtest]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -188,6 +188,7 @@ var Module = (function () {
     errorOutput = [];
     loading.hidden = true;
     ending.hidden = true;
+    stage.classList.remove('ended');
   }
 
   function showEnding(title, status, output, button) {
@@ -199,6 +200,7 @@ var Module = (function () {
     startAgain.textContent = button;
     loading.hidden = true;
     ending.hidden = false;
+    stage.classList.add('ended');
     startAgain.focus();
   }
 
