@@ -173,6 +173,11 @@ var Module = (function () {
     if (Module._dos_web_resize) Module._dos_web_resize(stage.clientWidth, stage.clientHeight);
   }
 
+  // Loading failures (the data package, the WebAssembly file) surface here
+  // rather than through onAbort, as does anything that breaks later.
+  window.addEventListener('error', event => aborted(event.message));
+  window.addEventListener('unhandledrejection', event => aborted(event.reason));
+
   window.addEventListener('keydown', onKeyDown);
   stage.addEventListener('pointerdown', onPointerDown);
   stage.addEventListener('pointermove', onPointer);
@@ -191,13 +196,15 @@ var Module = (function () {
     stage.classList.remove('ended');
   }
 
-  function showEnding(title, status, output, button) {
+  function showEnding(title, status, outputLabel, output, button) {
     document.getElementById('ending-title').textContent = title;
     document.getElementById('ending-status').textContent = status;
+    document.getElementById('ending-output-label').textContent = outputLabel;
     const outputBox = document.getElementById('ending-output');
     outputBox.hidden = output === '';
     outputBox.querySelector('pre').textContent = output;
     startAgain.textContent = button;
+    showPointer(true);  // the page's pointer again, to reach the button
     loading.hidden = true;
     ending.hidden = false;
     stage.classList.add('ended');
@@ -209,11 +216,13 @@ var Module = (function () {
   function ended(status) {
     running = false;
     const output = new TextDecoder().decode(new Uint8Array(errorOutput));
+    const label = 'It wrote on its error output:';
     if (status === 0)
-      showEnding('VELMORAN has ended', 'The game was quit (exit status 0).', output, 'Start again');
-    else
-      showEnding('VELMORAN stopped', `The game could not go on (exit status ${status}).`, output,
+      showEnding('VELMORAN has ended', 'The game was quit (exit status 0).', label, output,
                  'Start again');
+    else
+      showEnding('VELMORAN stopped', `The game could not go on (exit status ${status}).`, label,
+                 output, 'Start again');
     return new Promise(resolve => {
       startAgain.onclick = () => {
         startAgain.onclick = null;
@@ -224,10 +233,19 @@ var Module = (function () {
   }
 
   // The program could not be loaded, or broke down: only a new page helps.
+  // Only the first failure is shown: the rest follow from it.
+  let brokenDown = false;
   function aborted(what) {
+    if (brokenDown) return;
+    brokenDown = true;
     running = false;
-    showEnding('VELMORAN stopped', 'The game broke down and cannot go on in this page.',
-               String(what), 'Reload the page');
+    const label = 'The browser reported:';
+    if (location.protocol === 'file:')
+      showEnding('VELMORAN cannot start', 'Browsers do not load the game from a file: ' +
+                 'serve this folder with a web server.', label, '', 'Reload the page');
+    else
+      showEnding('VELMORAN stopped', 'The game broke down and cannot go on in this page.', label,
+                 String(what), 'Reload the page');
     startAgain.onclick = () => location.reload();
   }
 

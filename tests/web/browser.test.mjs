@@ -329,3 +329,18 @@ test('a tile sheet that cannot be read ends the program with its message', async
   assert.deepEqual(problems, []);
   await page.close();
 });
+
+test('a site without its WebAssembly file says the game broke down', async () => {
+  const { page } = await openPage(async page => {
+    await page.setRequestInterception(true);
+    page.on('request', request => request.url().endsWith('/velmoran.wasm')
+      ? request.respond({ status: 404, contentType: 'text/plain', body: 'not found' })
+      : request.continue());
+  });
+  await page.waitForSelector('#ending:not([hidden])', { timeout: WAIT_MS });
+  const ending = await page.$eval('#ending', element => element.innerText);
+  assert.match(ending, /VELMORAN stopped/);
+  assert.match(ending, /broke down/);
+  assert.match(ending, /Reload the page/);
+  await page.close();
+});
