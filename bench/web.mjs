@@ -4,14 +4,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { createRequire } from 'node:module';
-import { pathToFileURL } from 'node:url';
-
-const here = path.dirname(new URL(import.meta.url).pathname);
-const testDir = path.join(here, '..', 'tests', 'web');
-const require = createRequire(path.join(testDir, 'package.json'));
-const { default: puppeteer } = await import(pathToFileURL(require.resolve('puppeteer-core')));
-const { serveSite } = await import(pathToFileURL(path.join(testDir, 'serve.mjs')));
+import { launchChromium, serveSite } from '../tests/web/browser.mjs';
 
 const siteDir = process.env.SITE_DIR;
 const LOADS = 7;          // fresh page loads for the first frame
@@ -90,15 +83,7 @@ const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.len
 const verdict = met => (met ? 'met' : 'MISSED');
 
 const server = await serveSite(siteDir);
-const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'velmoran-bench-'));
-const browser = await puppeteer.launch({
-  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  userDataDir,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-         '--disable-background-networking', '--disable-component-update', '--disable-sync',
-         '--mute-audio'],
-});
+const browser = await launchChromium();
 try {
   const size = siteSize();
   const loads = [];
@@ -117,7 +102,6 @@ try {
               ` (${play.framesPerSecond.toFixed(1)} a second)   goal <= 1 ms   ${verdict(play.perFrameMs <= 1)}`);
   console.log(`  main thread busy, play       ${(100 * play.busyShare).toFixed(1)} %   (no goal)`);
 } finally {
-  await browser.close();
+  await browser.closeAndClean();
   await server.close();
-  fs.rmSync(userDataDir, { recursive: true, force: true });
 }

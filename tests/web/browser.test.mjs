@@ -10,8 +10,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
-import { serveSite } from './serve.mjs';
+import { launchChromium, serveSite } from './browser.mjs';
 
 const WIDTH = 320;
 const HEIGHT = 200;
@@ -157,25 +156,15 @@ const equalsMenu = pixels => (pixels.equals(reference.menu) ? true : undefined);
 
 let server;
 let browser;
-let userDataDir;
 
 before(async () => {
   server = await serveSite(siteDir);
-  userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'velmoran-chromium-'));
-  browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    userDataDir,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--mute-audio'],
-  });
+  browser = await launchChromium();
 });
 
 after(async () => {
-  if (browser) await browser.close();
+  if (browser) await browser.closeAndClean();
   if (server) await server.close();
-  if (userDataDir) fs.rmSync(userDataDir, { recursive: true, force: true });
 });
 
 async function openPage(prepare) {
