@@ -47,11 +47,11 @@ void ringColour(const uint8_t* l, int hue, uint8_t* rgb) {
 }  // namespace
 
 void loadDefaultPalette() {
-    std::memset(dacTable, 0, sizeof dacTable);
-    for (int i = 0; i < 16; ++i) std::memcpy(dacTable + 3 * i, CGA_COLOURS[i], 3);
-    for (int i = 0; i < 16; ++i) std::memset(dacTable + 3 * (16 + i), GREYS[i], 3);
+    std::memset(dac.table, 0, sizeof dac.table);
+    for (int i = 0; i < 16; ++i) std::memcpy(dac.table + 3 * i, CGA_COLOURS[i], 3);
+    for (int i = 0; i < 16; ++i) std::memset(dac.table + 3 * (16 + i), GREYS[i], 3);
     for (int ring = 0; ring < 9; ++ring)
-        for (int hue = 0; hue < 24; ++hue) ringColour(RING_LEVELS[ring], hue, dacTable + 3 * (32 + 24 * ring + hue));
+        for (int hue = 0; hue < 24; ++hue) ringColour(RING_LEVELS[ring], hue, dac.table + 3 * (32 + 24 * ring + hue));
     // 248 to 255 stay black.
 }
 

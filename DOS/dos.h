@@ -4,7 +4,22 @@
 //
 // The machine is driven by a front end (DOS/sdl.h for a real window,
 // DOS/headless.h for tests). A program installs its front end before the
-// first call into the machine.
+// first call that reads input; kbhit, getch and the mouse driver's requests
+// throw std::logic_error on a machine that was never powered on, since no
+// key or click could ever reach them. Memory and the pointers into it are
+// valid from the moment the program is loaded, before any constructor runs.
+//
+// The timer: as on a PC, the BIOS tick count at 0040:006C advances by itself,
+// 1,193,180 / 65,536 (about 18.2065) times a second, whatever the program
+// does; a loop that only reads it sees it change. It stands for the timer
+// interrupt (IRQ 0): a POSIX timer delivers a real-time signal (SIGRTMIN) to
+// the thread that powered the machine on, at each tick boundary, and its
+// handler stores the count there, on that thread, so the program's reads and
+// the interrupt's writes never run at the same time and never race. Call into
+// the machine from that thread only. The count starts at the ticks since
+// local midnight and is taken from the monotonic clock, so changes of the
+// wall clock do not make it jump. In builds without POSIX timers (the
+// browser) every call into the machine brings the count up to date instead.
 //
 // Quitting: when the user closes the window, or the process receives SIGINT
 // or SIGTERM, the machine throws dos::QuitRequest from the next call that
@@ -17,6 +32,30 @@
 #include <cstdint>
 
 namespace dos {
+
+// The real-mode address space: 1 MiB plus the 64 KiB reachable above it with
+// segment FFFFh, zero at load. Its bytes are reached through memory(); the
+// 16-bit view exists so that a pointer to a word (the tick count) is a
+// constant too.
+constexpr uint32_t ADDRESS_SPACE_SIZE = 0x110000;
+union RealModeMemory {
+    uint8_t bytes[ADDRESS_SPACE_SIZE];
+    uint16_t words[ADDRESS_SPACE_SIZE / 2];
+};
+extern RealModeMemory realModeMemory;
+
+// Pointer to the byte at segment:offset (linear address segment * 16 +
+// offset). A constant expression, so a pointer taken from it in static
+// storage is valid before any constructor runs.
+constexpr uint8_t* memory(uint16_t segment, uint16_t offset) {
+    return realModeMemory.bytes + (uint32_t(segment) << 4) + offset;
+}
+
+// Pointer to the 16-bit little-endian word at segment:offset, whose linear
+// address must be even (0000:046C, the low word of the tick count, is).
+constexpr uint16_t* memoryWord(uint16_t segment, uint16_t offset) {
+    return realModeMemory.words + (((uint32_t(segment) << 4) + offset) >> 1);
+}
 
 struct WORDREGS {
     uint16_t ax, bx, cx, dx, si, di, cflag, flags;
@@ -41,9 +80,6 @@ int int86(int intno, REGS* in, REGS* out);
 
 uint8_t inportb(uint16_t port);
 void outportb(uint16_t port, uint8_t value);
-
-// Pointer into the emulated real-mode address space (segment * 16 + offset).
-uint8_t* memory(uint16_t segment, uint16_t offset);
 
 // Console library. Text goes into the graphics frame as the BIOS teletype
 // writes it in mode 13h: 40 x 25 cells of 8 x 8 pixels, glyphs in colour 15

@@ -54,6 +54,7 @@ const machine::FrontEnd FRONT_END = {
     .waitForKey = waitForKey,
     .speakerChanged = nullptr,
     .mouseCursorChanged = nullptr,
+    .verticalRetrace = nullptr,
 };
 
 // US keyboard scan codes for the printable characters of pushText.

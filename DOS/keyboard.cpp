@@ -9,33 +9,39 @@ struct Key {
     uint8_t scanCode;
 };
 
-Key buffer[machine::KEYBOARD_BUFFER_SIZE];
-int head = 0;
-int count = 0;
-// getch gave 0 for a key without a character; its scan code comes next.
-int pendingScanCode = -1;
+// The BIOS keyboard buffer, a ring of keys, and getch's half-taken key.
+struct Keyboard {
+    Key buffer[machine::KEYBOARD_BUFFER_SIZE] = {};
+    int head = 0;   // the oldest key
+    int count = 0;  // keys waiting
+    // getch gave 0 for a key without a character; its scan code comes next.
+    int pendingScanCode = -1;
+};
+
+Keyboard keyboard;
 
 }  // namespace
 
 void resetKeyboard() {
-    head = count = 0;
-    pendingScanCode = -1;
+    keyboard = Keyboard{};
 }
 
 }  // namespace dos::core
 
 namespace dos::machine {
 
+// Keys wait until the program takes them; a full buffer loses the new key,
+// as the BIOS does (NOTES.md).
 bool pushKey(uint8_t character, uint8_t scanCode) {
-    using namespace core;
-    if (count == KEYBOARD_BUFFER_SIZE) return false;
-    buffer[(head + count) % KEYBOARD_BUFFER_SIZE] = {character, scanCode};
-    ++count;
+    core::Keyboard& k = core::keyboard;
+    if (k.count == KEYBOARD_BUFFER_SIZE) return false;
+    k.buffer[(k.head + k.count) % KEYBOARD_BUFFER_SIZE] = {character, scanCode};
+    ++k.count;
     return true;
 }
 
 bool keyWaiting() {
-    return core::count > 0 || core::pendingScanCode >= 0;
+    return core::keyboard.count > 0 || core::keyboard.pendingScanCode >= 0;
 }
 
 }  // namespace dos::machine
@@ -50,20 +56,20 @@ int kbhit() {
 int getch() {
     using namespace core;
     pollInput();
-    if (pendingScanCode >= 0) {
-        int scan = pendingScanCode;
-        pendingScanCode = -1;
+    if (keyboard.pendingScanCode >= 0) {
+        int scan = keyboard.pendingScanCode;
+        keyboard.pendingScanCode = -1;
         return scan;
     }
-    while (count == 0) {
+    while (keyboard.count == 0) {
         if (frontEnd && frontEnd->waitForKey) frontEnd->waitForKey();
         pollInput();
     }
-    Key key = buffer[head];
-    head = (head + 1) % machine::KEYBOARD_BUFFER_SIZE;
-    --count;
+    Key key = keyboard.buffer[keyboard.head];
+    keyboard.head = (keyboard.head + 1) % machine::KEYBOARD_BUFFER_SIZE;
+    --keyboard.count;
     if (key.character == 0) {
-        pendingScanCode = key.scanCode;
+        keyboard.pendingScanCode = key.scanCode;
         return 0;
     }
     return key.character;

@@ -2,12 +2,26 @@
 // the display retrace.
 #include <csignal>
 #include <cstring>
+#include <stdexcept>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "DOS/core.h"
 
 namespace dos::core {
 
 const machine::FrontEnd* frontEnd = nullptr;
+
+void clearMemory() {
+    // Handing the pages back gives zero pages again on their next touch,
+    // without writing 1.06 MiB that the program mostly never reads; where
+    // that is refused, clear them by hand.
+#ifdef __linux__
+    if (madvise(addressSpace, ADDRESS_SPACE_SIZE, MADV_DONTNEED) == 0) return;
+#endif
+    std::memset(addressSpace, 0, ADDRESS_SPACE_SIZE);
+}
 
 namespace {
 // Set from signal handlers: only a lock-free flag is safe there.
@@ -20,6 +34,10 @@ void throwIfQuitRequested() {
 
 void pollInput() {
     refreshTicks();
+    if (!frontEnd)
+        throw std::logic_error(
+            "dos: input read on a machine that was never powered on: no key or click can reach it; "
+            "call dos::sdl::powerOn() (a window) or dos::headless::reset() (tests) first");
     throwIfQuitRequested();
     if (frontEnd && frontEnd->pump) frontEnd->pump();
     throwIfQuitRequested();
@@ -30,15 +48,23 @@ void pollInput() {
 namespace dos::machine {
 
 void powerOn(const FrontEnd* fe) {
+    core::InterruptsOff off;
+    core::stopInterrupts();
     core::frontEnd = fe;
     core::quitFlag = 0;
-    std::memset(core::addressSpace, 0, core::ADDRESS_SPACE_SIZE);
+    core::clearMemory();
     core::resetTicks();
     core::resetPorts();
     core::setMode(0x03, true);
     core::resetMouse();
     core::resetKeyboard();
     core::resetConsole();
+    core::startInterrupts();
+}
+
+void powerOff() {
+    core::stopInterrupts();
+    core::frontEnd = nullptr;
 }
 
 void requestQuit() {

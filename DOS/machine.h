@@ -17,12 +17,23 @@ struct FrontEnd {
     void (*waitForKey)();                   // block until a key waits or a quit is requested
     void (*speakerChanged)();               // port 61h bits or the PIT channel 2 count changed
     void (*mouseCursorChanged)(bool shown); // the driver's show counter crossed 0
+    // The display's vertical retrace, 70 times a second, called from the
+    // timer interrupt on the program's thread between two of its
+    // instructions: async-signal-safe work only (no locks, no allocation, no
+    // SDL). Lets a front end show the frame of a program that never calls
+    // retrace().
+    void (*verticalRetrace)();
 };
 
 // Installs the front end and resets the machine to its power-on state:
 // mode 03h, empty keyboard buffer, mouse driver not reset, speaker silent,
 // tick count from the local time of day.
+// The calling thread becomes the program's thread: the timer interrupt is
+// delivered to it.
 void powerOn(const FrontEnd* frontEnd);
+// Stops the interrupts and removes the front end: input calls fail again as
+// on a machine never powered on. Memory keeps its contents.
+void powerOff();
 
 // The VGA window at A000:0000 (65,536 bytes; the first 64,000 are shown).
 uint8_t* vgaWindow();
@@ -34,6 +45,9 @@ uint8_t videoMode();
 // button bits 0 left, 1 right, 2 middle. Positions are clamped to the range.
 void setMouse(int x, int y, uint16_t buttons);
 void moveMouse(int x, int y);  // absolute, keeps the buttons
+// A button pressed here is reported down by the driver's next status
+// request (function 3) even if it is released again before it: feed every
+// press and release as it happens, never only the state after a batch.
 void setMouseButtons(uint16_t buttons);
 bool mouseCursorShown();  // the driver's show counter is 0
 

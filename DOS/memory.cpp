@@ -1,17 +1,11 @@
 // The real-mode address space and the pointers into it.
 #include "DOS/core.h"
 
-namespace dos::core {
-
-alignas(4096) uint8_t addressSpace[ADDRESS_SPACE_SIZE];
-
-}  // namespace dos::core
-
 namespace dos {
 
-uint8_t* memory(uint16_t segment, uint16_t offset) {
-    return core::addressSpace + (uint32_t(segment) << 4) + offset;
-}
+// Whole pages of zero-initialised static storage, so power-on can hand them
+// back to the system (see clearMemory).
+alignas(4096) RealModeMemory realModeMemory;
 
 namespace machine {
 

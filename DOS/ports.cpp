@@ -1,32 +1,27 @@
 // I/O ports: the VGA DAC (3C7h-3C9h), PIT channel 2 (42h, 43h) and the
 // system control port 61h that gates the speaker.
-#include <cstring>
-
 #include "DOS/core.h"
 
 namespace dos::core {
 
-uint8_t dacTable[768];
+Dac dac;
 
 namespace {
 
+// The speaker's side of the board: PIT channel 2 (ports 42h, 43h) and the
+// system control port 61h, whose bits 0 and 1 gate the channel and connect
+// it to the speaker.
+struct Speaker {
+    uint16_t count = 0;           // channel 2's count; 0 stands for 65,536
+    uint8_t access = 3;           // 1 low byte only, 2 high byte only, 3 low then high
+    bool writeHighNext = false;   // mode 3: the low byte is in, the high byte comes next
+    uint8_t lowLatch = 0;         // that low byte, loaded with the high one
+    bool readHighNext = false;    // mode 3: the next read of port 42h gives the high byte
+    uint8_t systemControl = 0;    // port 61h as last written
+};
+
+Speaker speaker;
 void (*portObserver)(uint16_t, uint8_t) = nullptr;
-
-// DAC: a colour index and which of its three components comes next.
-uint8_t dacWriteIndex = 0;
-uint8_t dacWriteComponent = 0;
-uint8_t dacReadIndex = 0;
-uint8_t dacReadComponent = 0;
-uint8_t dacState = 0;  // 3 after a write index, 0 after a read index
-
-// PIT channel 2. Access mode 3 takes the count low byte then high byte.
-uint16_t pitCount = 0;
-uint8_t pitAccess = 3;
-bool pitHighNext = false;
-uint8_t pitLowLatch = 0;
-bool pitReadHighNext = false;
-
-uint8_t systemControl = 0;
 
 void speakerChanged() {
     if (frontEnd && frontEnd->speakerChanged) frontEnd->speakerChanged();
@@ -36,51 +31,46 @@ void writePitControl(uint8_t value) {
     if ((value >> 6) != 2) return;  // only channel 2 reaches the speaker
     uint8_t access = (value >> 4) & 3;
     if (access == 0) return;  // counter latch: nothing to load
-    pitAccess = access;
-    pitHighNext = false;
-    pitReadHighNext = false;
+    speaker.access = access;
+    speaker.writeHighNext = false;
+    speaker.readHighNext = false;
 }
 
 void writePitCount(uint8_t value) {
-    switch (pitAccess) {
+    switch (speaker.access) {
     case 1:
-        pitCount = value;
+        speaker.count = value;
         break;
     case 2:
-        pitCount = uint16_t(value << 8);
+        speaker.count = uint16_t(value << 8);
         break;
     default:
-        if (!pitHighNext) {
-            pitLowLatch = value;
-            pitHighNext = true;
+        if (!speaker.writeHighNext) {
+            speaker.lowLatch = value;
+            speaker.writeHighNext = true;
             return;
         }
-        pitCount = uint16_t(pitLowLatch | value << 8);
-        pitHighNext = false;
+        speaker.count = uint16_t(speaker.lowLatch | value << 8);
+        speaker.writeHighNext = false;
         break;
     }
     speakerChanged();
 }
 
 uint8_t readPitCount() {
-    if (pitAccess == 2) return uint8_t(pitCount >> 8);
-    if (pitAccess == 1) return uint8_t(pitCount);
-    uint8_t v = pitReadHighNext ? uint8_t(pitCount >> 8) : uint8_t(pitCount);
-    pitReadHighNext = !pitReadHighNext;
+    if (speaker.access == 2) return uint8_t(speaker.count >> 8);
+    if (speaker.access == 1) return uint8_t(speaker.count);
+    uint8_t v = speaker.readHighNext ? uint8_t(speaker.count >> 8) : uint8_t(speaker.count);
+    speaker.readHighNext = !speaker.readHighNext;
     return v;
 }
 
 }  // namespace
 
 void resetPorts() {
+    dac = Dac{};
+    speaker = Speaker{};
     portObserver = nullptr;
-    std::memset(dacTable, 0, sizeof dacTable);
-    dacWriteIndex = dacWriteComponent = dacReadIndex = dacReadComponent = dacState = 0;
-    pitCount = 0;
-    pitAccess = 3;
-    pitHighNext = pitReadHighNext = false;
-    pitLowLatch = 0;
-    systemControl = 0;
 }
 
 }  // namespace dos::core
@@ -95,16 +85,16 @@ uint8_t inportb(uint16_t port) {
     case 0x42:
         return readPitCount();
     case 0x61:
-        return systemControl;
+        return speaker.systemControl;
     case 0x3C7:
-        return dacState;
+        return dac.state;
     case 0x3C8:
-        return dacWriteIndex;
+        return dac.writeIndex;
     case 0x3C9: {
-        uint8_t v = dacTable[dacReadIndex * 3 + dacReadComponent];
-        if (++dacReadComponent == 3) {
-            dacReadComponent = 0;
-            ++dacReadIndex;  // wraps 255 -> 0
+        uint8_t v = dac.table[dac.readIndex * 3 + dac.readComponent];
+        if (++dac.readComponent == 3) {
+            dac.readComponent = 0;
+            ++dac.readIndex;  // wraps 255 -> 0
         }
         return v;
     }
@@ -124,24 +114,24 @@ void outportb(uint16_t port, uint8_t value) {
         writePitControl(value);
         break;
     case 0x61:
-        systemControl = value;
+        speaker.systemControl = value;
         speakerChanged();
         break;
     case 0x3C7:
-        dacReadIndex = value;
-        dacReadComponent = 0;
-        dacState = 0;
+        dac.readIndex = value;
+        dac.readComponent = 0;
+        dac.state = 0;
         break;
     case 0x3C8:
-        dacWriteIndex = value;
-        dacWriteComponent = 0;
-        dacState = 3;
+        dac.writeIndex = value;
+        dac.writeComponent = 0;
+        dac.state = 3;
         break;
     case 0x3C9:
-        dacTable[dacWriteIndex * 3 + dacWriteComponent] = value & 0x3F;
-        if (++dacWriteComponent == 3) {
-            dacWriteComponent = 0;
-            ++dacWriteIndex;  // wraps 255 -> 0
+        dac.table[dac.writeIndex * 3 + dac.writeComponent] = value & 0x3F;
+        if (++dac.writeComponent == 3) {
+            dac.writeComponent = 0;
+            ++dac.writeIndex;  // wraps 255 -> 0
         }
         break;
     default:
@@ -152,7 +142,7 @@ void outportb(uint16_t port, uint8_t value) {
 namespace machine {
 
 const uint8_t* dac() {
-    return dacTable;
+    return core::dac.table;
 }
 
 void observePortWrites(void (*observer)(uint16_t, uint8_t)) {
@@ -160,11 +150,11 @@ void observePortWrites(void (*observer)(uint16_t, uint8_t)) {
 }
 
 bool speakerOn() {
-    return (systemControl & 3) == 3;
+    return (speaker.systemControl & 3) == 3;
 }
 
 uint32_t speakerFrequencyMilliHz() {
-    uint64_t count = pitCount == 0 ? 65536 : pitCount;
+    uint64_t count = speaker.count == 0 ? 65536 : speaker.count;
     return uint32_t(1193180000ull / count);
 }
 

@@ -291,7 +291,7 @@ void waitForKeyHook() {
 void mouseCursorHook(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
 
 const machine::FrontEnd frontEnd{pumpHook, presentHook, waitForKeyHook, window::speakerChanged,
-                                 mouseCursorHook};
+                                 mouseCursorHook, nullptr};
 
 }  // namespace
 
@@ -353,6 +353,7 @@ void powerOn(const char* title) {
 }
 
 void powerOff() {
+    machine::powerOff();
     window::closeSpeaker();
     if (video.shadow) SDL_FreeSurface(video.shadow);
     if (video.window) SDL_DestroyWindow(video.window);  // frees its surface too

@@ -103,8 +103,16 @@ void speakerHook() {
 
 void mouseCursorHook(bool shown) { pageShowPointer(shown); }
 
-const machine::FrontEnd frontEnd{pumpHook, presentHook, waitForKeyHook, speakerHook,
-                                 mouseCursorHook};
+// No vertical retrace interrupt: the browser has no timer signals, and a
+// program that never calls retrace() is given its sleeps by pumpHook.
+const machine::FrontEnd frontEnd{
+    .pump = pumpHook,
+    .present = presentHook,
+    .waitForKey = waitForKeyHook,
+    .speakerChanged = speakerHook,
+    .mouseCursorChanged = mouseCursorHook,
+    .verticalRetrace = nullptr,
+};
 
 std::string_view keyField(int field) {
     const char* text = page.keyText[field];
@@ -128,6 +136,7 @@ void powerOn() {
 void powerOff() {
     page.running = false;
     pageSpeaker(false, 0);
+    machine::powerOff();
 }
 
 void showEnding(int status) { pageEnded(status); }

@@ -4,7 +4,7 @@
 namespace nurv {
 
 void plotLine(int16_t fx, int16_t fy, int16_t tx, int16_t ty, uint8_t color) {
-    // One set of working values shared by every call.
+    // One set of working values shared by every call (NOTES.md).
     static int16_t dx, dy, xi, yi, d, x, y, i;
 
     int16_t adx = int16_t(tx - fx);

@@ -4,11 +4,11 @@
 
 namespace nurv {
 
-// Taken while the program loads: the machine's address space is static
-// storage that exists before any constructor runs.
-uint8_t* const videoMemory = dos::memory(0xA000, 0x0000);
-uint8_t* textMemory = dos::memory(0xB800, 0x0000);
-uint16_t* clock = reinterpret_cast<uint16_t*>(dos::memory(0x0000, 0x046C));
+// Constants, set when the program is loaded: a static object of another
+// file may draw or read the clock before any constructor of this one runs.
+constinit uint8_t* const videoMemory = dos::memory(0xA000, 0x0000);
+constinit uint8_t* textMemory = dos::memory(0xB800, 0x0000);
+constinit uint16_t* clock = dos::memoryWord(0x0000, 0x046C);
 const uint8_t videoShift1 = 8;
 const uint8_t videoShift2 = 6;
 

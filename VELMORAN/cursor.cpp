@@ -1,5 +1,6 @@
 // The software mouse cursor: tile (3, 1) drawn over a saved 16 x 16 square.
 #include <cstdint>
+#include <cstring>
 
 #include "DOS/dos.h"
 #include "VELMORAN/toolkit.h"
@@ -9,6 +10,14 @@ namespace velmoran {
 nurv::mouse m = {};
 uint16_t mpix[16][16] = {};
 
+void resetCursor() {
+    m = nurv::mouse{};
+    std::memset(mpix, 0, sizeof mpix);
+}
+
+// The square is not clipped: near an edge it wraps as every pixel's frame
+// offset does, and the restore puts back exactly what the show changed
+// (NOTES.md).
 void mouseShow() {
     const uint16_t px = static_cast<uint16_t>(m.x / 2);
     const uint16_t py = static_cast<uint16_t>(m.y);

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "DOS/dos.h"
 #include "NURV/FILE/BMP.h"
@@ -28,29 +27,23 @@ constexpr const char* TILE_SHEET = "DATA/TILE.BMP";
 constexpr uint16_t MAX_COLOURS = 256;
 
 // Everything starts as it does when the program is loaded, so the program
-// can run more than once in one process.
+// can run more than once in one process: this file's globals here, every
+// other file's through its own reset.
 void resetState() {
     old = 0;
     fp = nullptr;
     chk = 0;
     pal = nullptr;
-    tileData = nullptr;
-    gameMap = nullptr;
-    b = nurv::bmpHeader{};
-    m = nurv::mouse{};
-    memset(mpix, 0, sizeof mpix);
-    PLAYER_MONEY = 0;
-    PLAYER_ANGRY = 0;
-    PLAYER_FACTORY = 0;
-    newgBtn = loadBtn = optiBtn = quitBtn = button{};
-    ngPlay = ngBack = ngSett = ngRand = ngCheckHous = button{};
-    tilet = button{};
-    redrawMinimap = 0;
-    play = playState{};
     currentScreen = Screen::mainMenu;
+    resetRules();
+    resetTileSheet();
+    resetCursor();
+    resetMainMenu();
+    resetNewGameScreen();
+    resetPlayScreen();
 }
 
-// Steps 1 to 5: display, mouse, random generator.
+// Display, mouse, random generator.
 void startUp() {
     old = nurv::setVideo(0x13);
     clear();

@@ -12,6 +12,10 @@ button loadBtn;
 button optiBtn;
 button quitBtn;
 
+void resetMainMenu() {
+    newgBtn = loadBtn = optiBtn = quitBtn = button{};
+}
+
 Screen mainMenu() {
     // No map is held while the menu is shown.
     if (gameMap != nullptr) {

@@ -17,6 +17,12 @@ button ngCheckHous;
 uint8_t redrawMinimap = 0;
 void* (*allocateMap)(size_t size) = malloc;
 
+// The widgets and the flag; allocateMap is the test's to set and keeps its value.
+void resetNewGameScreen() {
+    ngPlay = ngBack = ngSett = ngRand = ngCheckHous = button{};
+    redrawMinimap = 0;
+}
+
 namespace {
 
 constexpr uint16_t MINIMAP_X = 180;

@@ -10,6 +10,11 @@ namespace velmoran {
 playState play;
 button tilet;
 
+void resetPlayScreen() {
+    play = playState{};
+    tilet = button{};
+}
+
 namespace {
 
 constexpr int KEY_EXTENDED = 0;

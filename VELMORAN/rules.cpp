@@ -9,6 +9,13 @@ int32_t PLAYER_MONEY = 0;
 int32_t PLAYER_ANGRY = 0;
 uint32_t PLAYER_FACTORY = 0;
 
+void resetRules() {
+    gameMap = nullptr;
+    PLAYER_MONEY = 0;
+    PLAYER_ANGRY = 0;
+    PLAYER_FACTORY = 0;
+}
+
 namespace {
 
 // The counters wrap as 32-bit two's complement. Signed overflow is undefined

@@ -17,6 +17,10 @@ extern int32_t PLAYER_MONEY;
 extern int32_t PLAYER_ANGRY;
 extern uint32_t PLAYER_FACTORY;
 
+// The map reference and the counters as at program load (the map itself is
+// the exit path's to release).
+void resetRules();
+
 void generateMap();
 void startPlay();
 bool placeFactory(uint16_t n);

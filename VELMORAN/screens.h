@@ -57,4 +57,9 @@ Screen endScreen();
 // The three status lines beside the play view.
 void printStatus();
 
+// Each screen's globals as at program load.
+void resetMainMenu();
+void resetNewGameScreen();
+void resetPlayScreen();
+
 }  // namespace velmoran

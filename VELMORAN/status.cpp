@@ -13,7 +13,8 @@ namespace {
 constexpr int STATUS_COLUMN = 73;
 constexpr int STATUS_CELLS = 8;
 
-// Padding each line to its cells wipes what a longer number left behind.
+// Padding each line to its cells wipes what a longer number left behind; a
+// line longer than its cells is not cut, it wraps (NOTES.md).
 void printLine(int row, const char* text) {
     dos::gotoxy(STATUS_COLUMN, row);
     dos::cprintf("%-*s", STATUS_CELLS, text);

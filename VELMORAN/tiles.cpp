@@ -8,6 +8,11 @@ namespace velmoran {
 uint8_t* tileData = nullptr;
 nurv::bmpHeader b = {};
 
+void resetTileSheet() {
+    tileData = nullptr;
+    b = nurv::bmpHeader{};
+}
+
 namespace {
 
 // The part of a tile the loaded sheet actually holds: `cols` x `rows` pixels

@@ -14,12 +14,14 @@ namespace velmoran {
 // its header. A sheet smaller than 256 x 160 reads 0 outside its pixels.
 extern uint8_t* tileData;
 extern nurv::bmpHeader b;
+void resetTileSheet();  // no sheet, an empty header, as at program load
 
 // The pointer state all screens read; refreshed by getMouseStatus.
 extern nurv::mouse m;
 
 // The cursor's save-under square: mpix[column offset][row offset].
 extern uint16_t mpix[16][16];
+void resetCursor();  // m and mpix all 0, as at program load
 
 // --- tile blits and screen clear (column and row taken modulo 16) -----------
 void plotTile16(uint16_t x, uint16_t y, uint8_t x2, uint8_t y2);

@@ -35,6 +35,8 @@ button createIconButton(uint16_t x, uint16_t y, uint8_t s) {
     return makeRecord(x, y, 16);
 }
 
+// Drawn as a set box with its flag 0, so the first flip keeps the picture
+// (NOTES.md).
 button createCheckbox(uint16_t x, uint16_t y) {
     plotTile16(x, y, 4, 1);
     return makeRecord(x, y, 16);

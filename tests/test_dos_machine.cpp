@@ -276,6 +276,7 @@ const dos::machine::FrontEnd COUNTING = {
     },
     .speakerChanged = [] { ++hooks.speaker; },
     .mouseCursorChanged = [](bool shown) { hooks.cursor.push_back(shown); },
+    .verticalRetrace = nullptr,
 };
 
 TEST(MachineFrontEnd, CallsReachTheirHooks) {

@@ -1,8 +1,11 @@
 // The mouse driver behind interrupt 33h.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "DOS/dos.h"
 #include "DOS/headless.h"
+#include "DOS/machine.h"
 
 namespace {
 
@@ -99,3 +102,45 @@ TEST_F(MouseDriver, MotionIsSignedAndCountedSinceTheLastRequest) {
 }
 
 }  // namespace
+
+// A press is reported by the next status request even when the button was
+// released again before it, so a click shorter than a loop pass counts.
+TEST(MouseClicks, APressIsSeenByTheNextStatusRequest) {
+    struct Case {
+        const char* name;
+        std::vector<uint16_t> changes;  // button states fed before the requests
+        std::vector<uint16_t> reported;  // bx of successive status requests
+    };
+    const Case cases[] = {
+        {"press and release between two requests", {1, 0}, {1, 0, 0}},
+        {"held", {1}, {1, 1}},
+        {"two clicks between two requests", {1, 0, 1, 0}, {1, 0}},
+        {"right button", {2, 0}, {2, 0}},
+        {"left held, right clicked", {1, 3, 1}, {3, 1}},
+        {"release only", {0}, {0}},
+    };
+    for (const Case& c : cases) {
+        dos::headless::reset();
+        dos::REGS r{};
+        r.x.ax = 0;
+        dos::int86(0x33, &r, &r);
+        for (uint16_t b : c.changes) dos::machine::setMouseButtons(b);
+        for (size_t i = 0; i < c.reported.size(); ++i) {
+            r.x.ax = 3;
+            dos::int86(0x33, &r, &r);
+            EXPECT_EQ(r.x.bx, c.reported[i]) << c.name << ", request " << i + 1;
+        }
+    }
+}
+
+TEST(MouseClicks, ADriverResetForgetsAPressNotYetSeen) {
+    dos::headless::reset();
+    dos::machine::setMouseButtons(1);
+    dos::machine::setMouseButtons(0);
+    dos::REGS r{};
+    r.x.ax = 0;
+    dos::int86(0x33, &r, &r);
+    r.x.ax = 3;
+    dos::int86(0x33, &r, &r);
+    EXPECT_EQ(r.x.bx, 0);
+}

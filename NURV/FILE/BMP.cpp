@@ -13,9 +13,9 @@ static_assert(sizeof(paletteEntry) == 3, "a colour table is packed RGB triples")
 
 namespace {
 
-// The header reader's working values. They are static because the reader
-// has always kept them there; every call sets each one it judges, so no
-// value of an earlier file leaks into a later one.
+// The header reader's working values, static on purpose (NOTES.md); every
+// call sets each one it judges, so no value of an earlier file leaks into a
+// later one.
 uint32_t headerSize, wide, tall, planes, bitsPerPixel, compression, sizeOfImage;
 uint32_t xPixelsPerMeter, yPixelsPerMeter, numberOfColors, importantColors;
 uint32_t sizeOfFile, reserved, offset;

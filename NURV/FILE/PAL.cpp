@@ -8,7 +8,7 @@ namespace nurv {
 static_assert(sizeof(paletteEntry) == 3, "a palette file is packed RGB triples");
 
 namespace {
-uint32_t i;  // loop counter, static as the module has always kept it
+uint32_t i;  // loop counter, static on purpose (NOTES.md)
 }
 
 void writePaletteFile(FILE* stream, paletteEntry* paletteInfo) {

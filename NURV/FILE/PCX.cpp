@@ -12,8 +12,8 @@ static_assert(sizeof(paletteEntry) == 3, "the file's colours are packed RGB trip
 
 namespace {
 
-// The header reader's working values, one per field, kept static as the
-// reader has always kept them.
+// The header reader's working values, one per field, static on purpose
+// (NOTES.md).
 uint8_t type, version, compression, bitsPerPixel, reserved, planes;
 uint16_t xStart, yStart, xEnd, yEnd, horizontalResolution, verticalResolution;
 uint16_t bytesPerLine, paletteType, horizontalScreenSize, verticalScreenSize;

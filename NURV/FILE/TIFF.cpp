@@ -4,7 +4,7 @@
 namespace nurv {
 
 namespace {
-// Working values, static as the reader has always kept them.
+// Working values, static on purpose (NOTES.md).
 uint16_t id, version;
 uint32_t ifdOff;
 }  // namespace

@@ -22,15 +22,12 @@ shots_dir=${GAME_E2E_SHOTS:-}
 read -r -d '' land_finder <<'PY' || true
 import sys
 from PIL import Image
+from geometry import shown_colour, window_point
 shot = Image.open(sys.argv[1]).convert('RGB')
 flat = Image.open(sys.argv[2]).getpalette()
-shown = lambda v: ((v >> 2) << 2) | ((v >> 2) >> 4)
-land = tuple(shown(c) for c in flat[6:9])
-water = tuple(shown(c) for c in flat[12:15])
-w, h = shot.size
-s = min(w / 320, h / 240)
-left, top = (w - 320 * s) / 2, (h - 240 * s) / 2
-at = lambda fx, fy: shot.getpixel((int(left + (fx + 0.5) * s), int(top + (fy + 0.5) * s * 1.2)))
+land = shown_colour(flat[6:9])
+water = shown_colour(flat[12:15])
+at = lambda fx, fy: shot.getpixel(window_point(*shot.size, fx, fy))
 seen = {at(180 + x, 32 + y) for x in range(128) for y in range(128)}
 if seen != {land, water}:
     sys.exit(f'minimap colours {seen}')
@@ -43,11 +40,7 @@ sys.exit('no land in the first view')
 PY
 
 start_xvfb
-cd "$source"  # the game reads DATA/TILE.BMP from the current directory
-SDL_AUDIODRIVER=dummy "$game" >"$work/out" 2>"$work/err" &
-game_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^VELMORAN' | head -n 1) ||
-    fail "no VELMORAN window appeared: $(cat "$work/err")"
+start_game "$source"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 
 # --- main menu: the four buttons' end pieces on the background -----------------------
@@ -97,8 +90,8 @@ check_window menu-again "
 
 # --- Quit ----------------------------------------------------------------------------
 click 100 126
-wait_for_exit "$game_pid" 10
-game_pid=""
+wait_for_exit "$program_pid" 10
+program_pid=""
 [ "$exit_status" = 0 ] || fail "Quit: status $exit_status, expected 0; stderr: $(head -c 3000 "$work/err")"
 [ ! -s "$work/err" ] || fail "stderr not empty: $(cat "$work/err")"
 echo "game: menu, new game, play, factory, Q, ESC, Quit as expected"

@@ -5,14 +5,8 @@
 set -euo pipefail
 build=$1
 source=$2
-python=/usr/bin/python3
-
-work=$(mktemp -d)
-# shellcheck source=lib/xvfb.bash
-. "$source/tests/e2e/lib/xvfb.bash"
-trap 'rm -rf "$work"' EXIT
-# System libraries' own one-time allocations are not the program's leaks.
-export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$source/tests/lsan.supp:print_suppressions=0}"
+# shellcheck source=lib/setup.bash
+. "$source/tests/e2e/lib/setup.bash"
 
 "$python" - "$work/picture.bmp" <<'EOF'
 import sys

@@ -6,23 +6,12 @@
 set -euo pipefail
 build=$1
 source=$2
+# shellcheck source=lib/setup.bash
+. "$source/tests/e2e/lib/setup.bash"
+# shellcheck source=lib/window.bash
+. "$lib/window.bash"
 viewer="$build/tools/nurvview"
-python=/usr/bin/python3  # Debian's, with PIL
-
-work=$(mktemp -d)
-viewer_pid=""
-# shellcheck source=lib/xvfb.bash
-. "$source/tests/e2e/lib/xvfb.bash"
-cleanup() {
-    if [ -n "$viewer_pid" ]; then kill -KILL "$viewer_pid" 2>/dev/null || true; fi
-    stop_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 [ -x "$viewer" ] || fail "no program at $viewer"
-# System libraries' own one-time allocations are not the program's leaks.
-export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$source/tests/lsan.supp:print_suppressions=0}"
 
 # A 64 x 32 picture: left half colour 1, right half colour 2 above colour 3;
 # colour 4 (white) is in the palette only, the one that stands out.
@@ -69,106 +58,62 @@ env -u DISPLAY "$viewer" "$work/picture.bmp" "$work/missing.raw" >/dev/null 2>"$
 
 start_xvfb
 
+# The frame shows the fixture's palette.
+frame_palette="$work/picture.bmp"
+
 # Starts the viewer on the fixture and sets `window` to its window id.
 start_viewer() {
     "$viewer" "$work/picture.bmp" "$work/sound.raw" >"$work/out" 2>"$work/err" &
-    viewer_pid=$!
+    program_pid=$!
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^nurvview' | head -n 1) ||
         fail "no nurvview window appeared: $(cat "$work/err")"
-}
-
-# Checks a screenshot of the window against frame pixels: each line of the
-# expectation is "frame_x frame_y palette_colour" (a palette index of the
-# fixture, or 'black' for the letterbox). The window shows the 320 x 200
-# frame in the largest 4:3 area that fits, centred.
-check_window() {
-    local expectation=$1 i
-    for i in $(seq 50); do
-        import -window "$window" "$work/shot.png" 2>/dev/null || true
-        if "$python" - "$work/shot.png" "$expectation" 2>"$work/check" <<'EOF'
-import sys
-from PIL import Image
-shot = Image.open(sys.argv[1]).convert('RGB')
-palette = {1: (201, 42, 43), 2: (44, 202, 45), 3: (46, 47, 222), 4: (255, 255, 255), 0: (0, 0, 0)}
-def shown(value):  # what 8 -> 6 -> 8 bits makes of a component
-    six = value >> 2
-    return (six << 2) | (six >> 4)
-width, height = shot.size
-scale = min(width / 320, height / 240)
-left = (width - 320 * scale) / 2
-top = (height - 240 * scale) / 2
-for line in sys.argv[2].strip().splitlines():
-    fields = line.split()
-    if fields[0] == 'band':  # the middle of the left or right letterbox band
-        if left < 8:
-            sys.exit(f'no letterbox bands in a window of {width} x {height}')
-        x = int(left / 2) if fields[1] == 'left' else int(width - left / 2)
-        y, want = height // 2, (0, 0, 0)
-    else:
-        fx, fy, index = int(fields[0]), int(fields[1]), int(fields[2])
-        x = int(left + (fx + 0.5) * scale)
-        y = int(top + (fy + 0.5) * scale * 1.2)
-        want = tuple(shown(c) for c in palette[index])
-    got = shot.getpixel((x, y))
-    if got != want:
-        sys.exit(f'{line}: window pixel ({x}, {y}) is {got}, expected {want}')
-EOF
-        then
-            return 0
-        fi
-        sleep 0.2
-    done
-    cp "$work/shot.png" "${TMPDIR:-/tmp}/nurvview-e2e-failed.png" 2>/dev/null || true
-    fail "window does not show the picture: $(cat "$work/check")"
 }
 
 start_viewer
 geometry=$(xdotool getwindowgeometry "$window")
 grep -q 'Geometry: 960x720' <<<"$geometry" || fail "window is not 960 x 720: $geometry"
-check_window "
-10 10 1
-31 31 1
-32 1 2
-60 12 2
-40 20 3
-63 31 3
-64 20 4
-20 32 4
-64 32 4
-100 100 0
-319 199 0
-"
+check_window picture "
+10 10 index 1
+31 31 index 1
+32 1 index 2
+60 12 index 2
+40 20 index 3
+63 31 index 3
+64 20 index 4
+20 32 index 4
+64 32 index 4
+100 100 index 0
+319 199 index 0"
 
 # Wider than 4:3: bands left and right, the picture at the left edge of the
 # frame. (At the screen's corner, so that the whole window is on the screen.)
 xdotool windowmove --sync "$window" 0 0
 xdotool windowsize --sync "$window" 1200 720
-check_window "
+check_window wide "
 band left
 band right
-10 10 1
-48 24 3
-64 20 4
-"
+10 10 index 1
+48 24 index 3
+64 20 index 4"
 
 # Keys that are not ESC leave it running; ESC ends it with status 0.
 xdotool windowfocus --sync "$window"
 xdotool key --delay 50 q Up F1
 sleep 0.5
-kill -0 "$viewer_pid" 2>/dev/null || fail "a key other than ESC ended nurvview"
+kill -0 "$program_pid" 2>/dev/null || fail "a key other than ESC ended nurvview"
 xdotool key Escape
-wait_for_exit "$viewer_pid" 10
-viewer_pid=""
+wait_for_exit "$program_pid" 10
+program_pid=""
 [ "$exit_status" = 0 ] || fail "ESC: status $exit_status, expected 0"
 [ ! -s "$work/err" ] || fail "stderr after ESC: $(cat "$work/err")"
 
 # SIGTERM and SIGINT take the same way out as the close button.
 for signal in TERM INT; do
     start_viewer
-    check_window "10 10 1"
-    kill "-$signal" "$viewer_pid"
-    wait_for_exit "$viewer_pid" 10
-    viewer_pid=""
+    check_window "sig$signal" "10 10 index 1"
+    kill "-$signal" "$program_pid"
+    wait_for_exit "$program_pid" 10
+    program_pid=""
     [ "$exit_status" = 0 ] || fail "SIG$signal: status $exit_status, expected 0"
     [ ! -s "$work/err" ] || fail "stderr after SIG$signal: $(cat "$work/err")"
 done
@@ -178,14 +123,14 @@ done
 "$python" -c "open('$work/tone.raw', 'wb').write(bytes([15] * 64))"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/heard.raw" \
     "$viewer" "$work/picture.bmp" "$work/tone.raw" >"$work/out" 2>"$work/err" &
-viewer_pid=$!
+program_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^nurvview' | head -n 1) ||
     fail "no nurvview window appeared: $(cat "$work/err")"
 sleep 1
 xdotool windowfocus --sync "$window"
 xdotool key Escape
-wait_for_exit "$viewer_pid" 10
-viewer_pid=""
+wait_for_exit "$program_pid" 10
+program_pid=""
 [ "$exit_status" = 0 ] || fail "sound: status $exit_status, expected 0"
 [ -s "$work/heard.raw" ] || fail "sound: nothing reached the audio device"
 "$python" - "$work/heard.raw" <<'EOF' || fail "sound: not a 450 Hz square wave"

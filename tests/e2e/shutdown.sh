@@ -40,13 +40,6 @@ cc -o "$work/close_window" "$work/close_window.c" -lX11 || fail "cannot build th
 # Screenshots that passed go here when asked for (debugging).
 shots_dir=${SHUTDOWN_E2E_SHOTS:-}
 
-start_game() {
-    (cd "$work/run" && SDL_AUDIODRIVER=dummy exec "$game" >"$work/out" 2>"$work/err") &
-    game_pid=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^VELMORAN' | head -n 1) ||
-        fail "no VELMORAN window appeared: $(cat "$work/err")"
-}
-
 # Each screen as the player reaches it, confirmed on the screen itself.
 go_main_menu() {
     point_at 300 190
@@ -81,15 +74,11 @@ go_play() {
 # third one leaves the company without money.
 go_end_screen() {
     go_play
-    local WIDTH HEIGHT X Y SCREEN WINDOW points x y
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    points=$("$python" -c "
-w, h = $WIDTH, $HEIGHT
-s = min(w / 320, h / 240)
-for row in range(4):
-    for column in range(16):
-        fx, fy = 16 * column + 8, 16 * row + 8
-        print(int((w - 320 * s) / 2 + (fx + 0.5) * s), int((h - 240 * s) / 2 + (fy + 0.5) * s * 1.2))")
+    local cells=() row column points x y
+    for row in 0 1 2 3; do
+        for column in $(seq 0 15); do cells+=($((16 * column + 8)) $((16 * row + 8))); done
+    done
+    points=$(window_points "${cells[@]}")
     point_at 8 8
     xdotool mousedown 1
     while read -r x y; do
@@ -110,7 +99,7 @@ for row in range(4):
 
 end_game() {
     case $1 in
-        TERM | INT) kill "-$1" "$game_pid" ;;
+        TERM | INT) kill "-$1" "$program_pid" ;;
         close) "$work/close_window" "$window" || fail "cannot send WM_DELETE_WINDOW" ;;
     esac
 }
@@ -123,10 +112,10 @@ start_xvfb
 # still starting; several tries, since it lands at a different moment each time.
 for try in 1 2 3 4 5; do
     for how in TERM INT; do
-        start_game
+        start_game "$work/run"
         end_game "$how"
-        wait_for_exit "$game_pid" 20
-        game_pid=""
+        wait_for_exit "$program_pid" 20
+        program_pid=""
         [ "$exit_status" = 0 ] ||
             fail "$how at start-up (try $try): status $exit_status, expected 0: $(cat "$work/err")"
         [ ! -s "$work/err" ] || fail "$how at start-up (try $try): stderr not empty: $(cat "$work/err")"
@@ -135,11 +124,11 @@ done
 
 for screen in ${SHUTDOWN_E2E_SCREENS:-main_menu new_game play end_screen}; do
     for how in TERM INT close; do
-        start_game
+        start_game "$work/run"
         "go_$screen"
         end_game "$how"
-        wait_for_exit "$game_pid" 20
-        game_pid=""
+        wait_for_exit "$program_pid" 20
+        program_pid=""
         [ "$exit_status" = 0 ] || fail "$how on $screen: status $exit_status, expected 0: $(cat "$work/err")"
         [ ! -s "$work/err" ] || fail "$how on $screen: stderr not empty: $(cat "$work/err")"
     done

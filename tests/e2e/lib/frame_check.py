@@ -1,39 +1,48 @@
-# Checks frame pixels in a screenshot of the game's window.
-# Usage: frame_check.py SHOT SHEET EXPECTATION, one expectation a line:
-#   fx fy tile C R ox oy   the sheet's pixel (16C + ox, 16R + oy)
-#   fx fy index K          palette entry K of the sheet
+# Checks a screenshot of a window that shows the 320 x 200 frame.
+# Usage: frame_check.py SHOT PICTURE EXPECTATION
+# PICTURE is the BMP whose palette the frame is shown in (the game's tile
+# sheet, or the picture nurvview shows); one expectation a line:
+#   fx fy tile C R ox oy   PICTURE's pixel (16C + ox, 16R + oy)
+#   fx fy index K          palette entry K
 #   fx fy not-index K      anything but palette entry K
-#   fx fy white-in W H     some pixel of the W x H box is colour 15
+#   fx fy white-in W H     some pixel of the W x H box is palette entry 15
+#   band left|right        the middle of that letterbox band is black
 # Exits non-zero with the first expectation that fails.
 import sys
+
 from PIL import Image
 
+from geometry import frame_area, shown_colour, window_point
+
 shot = Image.open(sys.argv[1]).convert('RGB')
-sheet = Image.open(sys.argv[2])
-flat = sheet.getpalette()
-
-
-def shown(value):  # what 8 -> 6 -> 8 bits makes of a component
-    six = value >> 2
-    return (six << 2) | (six >> 4)
+picture = Image.open(sys.argv[2])
+flat = picture.getpalette()
+width, height = shot.size
 
 
 def colour(index):
-    return tuple(shown(c) for c in flat[3 * index:3 * index + 3])
-
-
-# The 320 x 200 frame fills the largest 4:3 area of the window, centred.
-width, height = shot.size
-scale = min(width / 320, height / 240)
-left, top = (width - 320 * scale) / 2, (height - 240 * scale) / 2
+    return shown_colour(flat[3 * index:3 * index + 3])
 
 
 def at(fx, fy):
-    return shot.getpixel((int(left + (fx + 0.5) * scale), int(top + (fy + 0.5) * scale * 1.2)))
+    return shot.getpixel(window_point(width, height, fx, fy))
+
+
+def band(side):
+    left = frame_area(width, height)[0]
+    if left < 8:
+        sys.exit(f'no letterbox bands in a window of {width} x {height}')
+    x = int(left / 2) if side == 'left' else int(width - left / 2)
+    return shot.getpixel((x, height // 2))
 
 
 for line in sys.argv[3].strip().splitlines():
     f = line.split()
+    if f[0] == 'band':
+        got = band(f[1])
+        if got != (0, 0, 0):
+            sys.exit(f'{line}: the {f[1]} band shows {got}, expected black')
+        continue
     fx, fy, kind = int(f[0]), int(f[1]), f[2]
     if kind == 'white-in':
         w, h = int(f[3]), int(f[4])
@@ -46,7 +55,7 @@ for line in sys.argv[3].strip().splitlines():
         continue
     if kind == 'tile':
         c, r, ox, oy = (int(v) for v in f[3:7])
-        want = colour(sheet.getpixel((16 * c + ox, 16 * r + oy)))
+        want = colour(picture.getpixel((16 * c + ox, 16 * r + oy)))
     else:
         want = colour(int(f[3]))
     got = at(fx, fy)

@@ -1,12 +1,7 @@
-# Shared by the end-to-end scripts: a private Xvfb server and small checks.
-# Source it after setting `work` (a scratch directory the caller removes).
+# A private Xvfb server. Sourced by setup.bash, which provides `work` (a
+# scratch directory) and `fail`.
 
 xvfb_pid=""
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 # Starts Xvfb on a display number it picks itself and exports DISPLAY.
 start_xvfb() {
@@ -30,23 +25,4 @@ stop_xvfb() {
         wait "$xvfb_pid" 2>/dev/null || true
         xvfb_pid=""
     fi
-}
-
-# Waits up to $2 seconds (default 10) for child process $1 to end and sets
-# exit_status to its status, or to "timeout" after killing it.
-exit_status=""
-wait_for_exit() {
-    local pid=$1 limit=$(( ${2:-10} * 10 )) i
-    for i in $(seq "$limit"); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-        kill -KILL "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-        exit_status=timeout
-        return
-    fi
-    exit_status=0
-    wait "$pid" || exit_status=$?
 }
