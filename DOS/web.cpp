@@ -59,7 +59,8 @@ struct Page {
     int pointerX = 0, pointerY = 0;
     uint16_t buttons = 0;
     // KeyboardEvent.key and .code of the key being pressed, NUL-terminated,
-    // written by the page before it calls dos_web_keyDown.
+    // written by the page before it calls dos_web_keyDown (page.js's
+    // KEY_TEXT_SIZE is the 32).
     char keyText[2][32] = {};
 };
 

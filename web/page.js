@@ -161,7 +161,10 @@ var Module = (function () {
     startAudio();
     // Moves and the release still come here once the pointer leaves the page.
     stage.setPointerCapture(event.pointerId);
+    // No text selection or dragging; and the keys come to this page even
+    // when it is framed in another one, as a click would otherwise do.
     event.preventDefault();
+    window.focus();
   }
 
   // The page lost the pointer or the focus: no button stays held.
