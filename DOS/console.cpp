@@ -20,6 +20,17 @@ constexpr uint8_t TEXT_ATTRIBUTE = 0x07;
 int column = 0;  // 0-based
 int row = 0;
 
+// The 8 pixels of every possible glyph row: bit 7 is the left pixel, a set
+// bit the text colour, a clear one colour 0. A cell row is then one copy.
+struct GlyphRows {
+    uint8_t pixels[256][CELL];
+    constexpr GlyphRows() : pixels() {
+        for (int bits = 0; bits < 256; ++bits)
+            for (int gx = 0; gx < CELL; ++gx) pixels[bits][gx] = (bits & (0x80 >> gx)) ? TEXT_COLOUR : 0;
+    }
+};
+constexpr GlyphRows glyphRows;
+
 bool graphicsMode() {
     return currentMode == 0x13;
 }
@@ -37,11 +48,8 @@ void drawCell(int col, int r, uint8_t ch) {
     }
     static const uint8_t blank[CELL] = {};
     const uint8_t* glyph = ch >= FONT_FIRST && ch <= FONT_LAST ? font8x8[ch - FONT_FIRST] : blank;
-    uint8_t* frame = addressSpace + VGA_BASE;
-    for (int gy = 0; gy < CELL; ++gy) {
-        uint8_t* line = frame + (r * CELL + gy) * FRAME_WIDTH + col * CELL;
-        for (int gx = 0; gx < CELL; ++gx) line[gx] = (glyph[gy] & (0x80 >> gx)) ? TEXT_COLOUR : 0;
-    }
+    uint8_t* line = addressSpace + VGA_BASE + r * CELL * FRAME_WIDTH + col * CELL;
+    for (int gy = 0; gy < CELL; ++gy, line += FRAME_WIDTH) std::memcpy(line, glyphRows.pixels[glyph[gy]], CELL);
 }
 
 // Moves everything up one text row and blanks the bottom row.
@@ -111,20 +119,28 @@ void gotoxy(int x, int y) {
 
 int cprintf(const char* format, ...) {
     core::refreshTicks();
+    // Formatted once into a buffer of six screen rows; only a longer text
+    // is formatted a second time, into a block of its size.
+    char line[256];
     va_list args;
     va_start(args, format);
     va_list again;
     va_copy(again, args);
-    int length = std::vsnprintf(nullptr, 0, format, args);
+    const int length = std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
     if (length < 0) {
         va_end(again);
         return length;
     }
-    std::vector<char> text(size_t(length) + 1);
-    std::vsnprintf(text.data(), text.size(), format, again);
+    const char* text = line;
+    std::vector<char> longer;
+    if (size_t(length) >= sizeof line) {
+        longer.resize(size_t(length) + 1);
+        std::vsnprintf(longer.data(), longer.size(), format, again);
+        text = longer.data();
+    }
     va_end(again);
-    for (int i = 0; i < length; ++i) core::teletype(uint8_t(text[size_t(i)]));
+    for (int i = 0; i < length; ++i) core::teletype(uint8_t(text[i]));
     return length;
 }
 

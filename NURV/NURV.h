@@ -26,11 +26,13 @@ struct paletteEntry {
 // The frame pointer and the two shift counts are fixed when the program
 // loads and never written again; being const, they cannot be changed by a
 // pixel store either, so a loop of pixel operations reads them only once.
+// The shift counts are defined here, so that every caller sees their values
+// and its row offsets compile to fixed shifts.
 extern uint8_t* const videoMemory;  // A000:0000
 extern uint8_t* textMemory;         // B800:0000
 extern uint16_t* clock;             // 0000:046C, low 16 bits of the BIOS tick count
-extern const uint8_t videoShift1;   // 8
-extern const uint8_t videoShift2;   // 6
+inline const uint8_t videoShift1 = 8;
+inline const uint8_t videoShift2 = 6;
 
 // Every BIOS video and mouse driver request passes through these two blocks;
 // a field a request does not set keeps what the previous request left.
@@ -42,8 +44,12 @@ extern REGS out;
 // 64,000. The row offset is two shifts and an add of the stored shift counts,
 // every step modulo 65,536, so rows past the frame wrap into its start as on
 // the real card.
+inline uint16_t pixelOffset(uint16_t x, uint16_t y) {
+    return uint16_t(uint16_t(uint16_t(y << videoShift1) + uint16_t(y << videoShift2)) + x);
+}
+
 inline void plotPixel(uint16_t x, uint16_t y, uint8_t color) {
-    videoMemory[uint16_t(uint16_t(uint16_t(y << videoShift1) + uint16_t(y << videoShift2)) + x)] = color;
+    videoMemory[pixelOffset(x, y)] = color;
 }
 
 inline void plotLinearPixel(uint16_t pos, uint8_t color) {
@@ -51,7 +57,7 @@ inline void plotLinearPixel(uint16_t pos, uint8_t color) {
 }
 
 inline uint8_t fetchPixel(uint16_t x, uint16_t y) {
-    return videoMemory[uint16_t(uint16_t(uint16_t(y << videoShift1) + uint16_t(y << videoShift2)) + x)];
+    return videoMemory[pixelOffset(x, y)];
 }
 
 uint8_t setVideo(uint8_t video);

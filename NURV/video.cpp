@@ -9,8 +9,6 @@ namespace nurv {
 constinit uint8_t* const videoMemory = dos::memory(0xA000, 0x0000);
 constinit uint8_t* textMemory = dos::memory(0xB800, 0x0000);
 constinit uint16_t* clock = dos::memoryWord(0x0000, 0x046C);
-const uint8_t videoShift1 = 8;
-const uint8_t videoShift2 = 6;
 
 REGS in;
 REGS out;

@@ -1,13 +1,11 @@
-// The cost of the screens' passes on the headless machine, beside plain
-// memory copies of the same pixels in the same run.
+// The cost of the program's own frames on the headless machine, beside
+// plain memory copies of the same pixels in the same run.
 //
-// screen/...   one pass of a screen, put together from the toolkit and the
-//              rules in the order the screen runs them (the play screen's
-//              cell pass, the cursor, the status lines, the keyboard); and
-//              the idle frame's 192 tile blits alone.
 // run/...      the real program, velmoran::run(), driven through the
 //              headless machine's poll callback; one iteration is one
-//              frame, from one retrace to the next.
+//              pass of the screen named, from one retrace to the next.
+// toolkit/...  the toolkit's own functions on their own: the idle frame's
+//              192 water tiles drawn with plotTile16, and clear().
 // baseline/... the same pixels copied with memcpy or memset.
 //
 // Usage: bench_frame [benchmark flags] [DIR]; reads DIR/DATA/TILE.BMP, DIR
@@ -15,7 +13,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,9 +26,6 @@
 #include "VELMORAN/toolkit.h"
 
 namespace {
-
-using velmoran::CELL_FACTORY;
-using velmoran::CELL_WATER;
 
 // The tile sheet, loaded once with our own readers and kept for the run.
 nurv::bmpHeader sheetHeader;
@@ -68,123 +62,11 @@ void powerUp() {
     velmoran::clear();
 }
 
-// The map is the program's to release; each benchmark gives it back.
-void newMap(bool allWater) {
-    velmoran::gameMap = static_cast<uint8_t*>(std::malloc(velmoran::MAP_CELLS));
-    if (allWater) {
-        std::memset(velmoran::gameMap, CELL_WATER, velmoran::MAP_CELLS);
-    } else {
-        std::srand(1);
-        velmoran::generateMap();
-    }
-}
-
-void dropMap() {
-    std::free(velmoran::gameMap);
-    velmoran::gameMap = nullptr;
-}
-
-// --- the play screen, pass by pass -----------------------------------------------
-
-struct View {
-    int8_t curX = 0;
-    int8_t curY = 0;
-    uint8_t draw = 1;
-    uint8_t waterTimer = 0;
-};
-
-void drawCell(uint16_t x, uint16_t y, uint8_t c) {
-    if (c == CELL_FACTORY) {
-        velmoran::plotTile16(x, y, 0, 9);
-    } else if (c < 16) {
-        velmoran::plotTile16(x, y, c, 7);
-    } else if (c < 32) {
-        velmoran::plotTile16(x, y, c, 8);
-    }
-}
-
-void playFrame(View& v) {
-    for (int i = 0; i < 16; i++) {
-        for (int j = 0; j < 12; j++) {
-            uint16_t n = static_cast<uint16_t>((i + v.curX) + 128 * (j + v.curY));
-            uint8_t c = velmoran::gameMap[n];
-            uint16_t x = static_cast<uint16_t>(16 * i);
-            uint16_t y = static_cast<uint16_t>(16 * j);
-            if (c != CELL_WATER && v.draw == 1) {
-                drawCell(x, y, c);
-            } else if (c == CELL_WATER) {
-                velmoran::plotTile16(x, y, v.waterTimer, 0);
-            }
-            velmoran::button tilet = {0, x, y, static_cast<uint16_t>(x + 16), static_cast<uint16_t>(y + 16)};
-            if (velmoran::testBtn(&tilet) == 1 && c != CELL_FACTORY && c != CELL_WATER) {
-                if (velmoran::placeFactory(n)) velmoran::plotTile16(x, y, 0, 9);
-            }
-        }
-    }
-    v.draw = 0;
-    nurv::getMouseStatus(&velmoran::m);
-    velmoran::mouseShow();
-
-    char text[32];
-    std::snprintf(text, sizeof text, "$%" PRId32, velmoran::PLAYER_MONEY);
-    dos::gotoxy(73, 19);
-    dos::cprintf("%-8s", text);
-    std::snprintf(text, sizeof text, "%" PRIu32 " %%", static_cast<uint32_t>(velmoran::PLAYER_ANGRY));
-    dos::gotoxy(73, 20);
-    dos::cprintf("%-8s", text);
-    std::snprintf(text, sizeof text, "%" PRIu32, velmoran::PLAYER_FACTORY);
-    dos::gotoxy(73, 21);
-    dos::cprintf("%-8s", text);
-
-    if (dos::kbhit()) {
-        int key = dos::getch();
-        if (key == 0) {
-            switch (dos::getch()) {
-            case 75: v.curX = static_cast<int8_t>(v.curX - 1); v.draw = 1; break;
-            case 77: v.curX = static_cast<int8_t>(v.curX + 1); v.draw = 1; break;
-            case 72: v.curY = static_cast<int8_t>(v.curY - 1); v.draw = 1; break;
-            case 80: v.curY = static_cast<int8_t>(v.curY + 1); v.draw = 1; break;
-            default: break;
-            }
-        }
-    }
-    benchmark::DoNotOptimize(velmoran::isLost());
-    if (++v.waterTimer > 16) v.waterTimer = 0;
-    velmoran::mouseRestore();
-    velmoran::endFrame();
-}
-
-// An idle frame on an all-water map: the 192 water cells drawn, nothing else.
-void screenIdlePlayFrame(benchmark::State& state) {
-    powerUp();
-    newMap(true);
-    velmoran::startPlay();
-    View v;
-    playFrame(v);  // the first frame draws everything; later ones are idle
-    for (auto _ : state) playFrame(v);
-    dropMap();
-}
-
-// Every frame follows an arrow key, so every frame draws all 192 cells of a
-// generated map (water and land), and handles the key.
-void screenArrowKeyFrame(benchmark::State& state) {
-    powerUp();
-    newMap(false);
-    velmoran::startPlay();
-    View v;
-    bool right = true;
-    for (auto _ : state) {
-        v.draw = 1;
-        dos::headless::pushExtendedKey(right ? 77 : 75);
-        right = !right;
-        playFrame(v);
-    }
-    dropMap();
-}
+// --- the toolkit on its own -------------------------------------------------------
 
 // The idle frame's 192 water tiles alone, without the cell tests, the cursor
 // and the status lines: the part of the frame that the memcpy baseline copies.
-void screenWaterTiles(benchmark::State& state) {
+void toolkitWaterTiles(benchmark::State& state) {
     powerUp();
     uint8_t step = 0;
     for (auto _ : state) {
@@ -196,50 +78,7 @@ void screenWaterTiles(benchmark::State& state) {
     }
 }
 
-// --- the menus ---------------------------------------------------------------------
-
-void screenMainMenuPass(benchmark::State& state) {
-    powerUp();
-    velmoran::button btn[4] = {
-        velmoran::createButton(64, 64, "New game"), velmoran::createButton(64, 82, "Load game"),
-        velmoran::createButton(64, 100, "Options"), velmoran::createButton(64, 118, "Quit")};
-    for (auto _ : state) {
-        nurv::getMouseStatus(&velmoran::m);
-        velmoran::mouseShow();
-        for (const velmoran::button& b : btn) benchmark::DoNotOptimize(velmoran::testBtn(&b));
-        velmoran::mouseRestore();
-    }
-}
-
-// A new-game pass with Generate held: the map generated and the minimap drawn.
-void screenNewGamePass(benchmark::State& state) {
-    powerUp();
-    velmoran::button btn[4] = {
-        velmoran::createButton(220, 180, "Play"), velmoran::createButton(16, 180, "Back"),
-        velmoran::createButton(16, 96, "Settings"), velmoran::createButton(16, 60, "Generate")};
-    velmoran::button towns = velmoran::createCheckbox(16, 128);
-    velmoran::gprints(32, 128, "Towns");
-    newMap(false);
-    for (auto _ : state) {
-        nurv::getMouseStatus(&velmoran::m);
-        velmoran::mouseShow();
-        benchmark::DoNotOptimize(velmoran::testBtn(&btn[1]));
-        benchmark::DoNotOptimize(velmoran::testBtn(&btn[0]));
-        benchmark::DoNotOptimize(velmoran::testBtn(&btn[3]));
-        benchmark::DoNotOptimize(velmoran::testBtn(&towns));
-        velmoran::generateMap();
-        for (int y = 0; y < 128; y++) {
-            for (int x = 0; x < 128; x++) {
-                uint8_t c = velmoran::gameMap[x + 128 * y] == CELL_WATER ? 4 : 2;
-                nurv::plotPixel(static_cast<uint16_t>(180 + x), static_cast<uint16_t>(32 + y), c);
-            }
-        }
-        velmoran::mouseRestore();
-    }
-    dropMap();
-}
-
-void screenClear(benchmark::State& state) {
+void toolkitClear(benchmark::State& state) {
     powerUp();
     for (auto _ : state) {
         velmoran::clear();
@@ -281,21 +120,27 @@ void baselineClear(benchmark::State& state) {
 
 // --- the real program ------------------------------------------------------------------
 
-enum class Target { mainMenu, idlePlay, arrowKey };
+enum class Target { mainMenu, newGame, idlePlay, arrowKey };
 
-// Runs velmoran::run() and times its frames on the screen named. The poll
-// callback clicks New game, then Play, and from then on counts one
-// iteration per retrace, the end of a frame.
+// Screen positions of the widgets the driver holds the left button on.
+constexpr int NEW_GAME_X = 200, NEW_GAME_Y = 70;  // New game on the main menu,
+                                                  // Generate on the next screen
+constexpr int PLAY_X = 520, PLAY_Y = 188;         // Play on the new-game screen
+
+// Runs velmoran::run() and times its passes on the screen named. The poll
+// callback holds New game down (which on the new-game screen lies on
+// Generate), then for the play screen holds Play, and from the moment the
+// screen is reached counts one iteration per retrace, the end of a pass.
 void runGame(benchmark::State& state, Target target) {
     dos::headless::reset();
     bool inTarget = target == Target::mainMenu;
     bool finished = false;
     bool right = true;
-    int settle = 3;  // frames left out while the screen settles
+    int settle = 3;  // passes left out while the screen settles
     int newGamePasses = 0;
     uint64_t seen = 0;
-    if (!inTarget) dos::headless::setMouse(200, 70, 1);  // New game, held
-    else dos::headless::setMouse(IDLE_MOUSE_X, IDLE_MOUSE_Y, 0);
+    if (inTarget) dos::headless::setMouse(IDLE_MOUSE_X, IDLE_MOUSE_Y, 0);
+    else dos::headless::setMouse(NEW_GAME_X, NEW_GAME_Y, 1);
 
     dos::headless::onPoll([&] {
         if (finished) return;
@@ -304,14 +149,15 @@ void runGame(benchmark::State& state, Target target) {
         seen = r;
         if (!inTarget) {
             if (!velmoran::gameMap) return;  // still on the main menu
-            if (dos::headless::mouseCursorShown()) {  // only the play screen shows the driver's pointer
+            if (target == Target::newGame) {
+                inTarget = true;  // Generate stays held: a new map every pass
+            } else if (dos::headless::mouseCursorShown()) {  // only the play screen shows the driver's pointer
                 inTarget = true;
                 dos::headless::setMouse(IDLE_MOUSE_X, IDLE_MOUSE_Y, 0);
-                if (target == Target::idlePlay) std::memset(velmoran::gameMap, CELL_WATER, velmoran::MAP_CELLS);
+                if (target == Target::idlePlay)
+                    std::memset(velmoran::gameMap, velmoran::CELL_WATER, velmoran::MAP_CELLS);
             } else if (retrace && ++newGamePasses == 2) {
-                // The first pass generates the map after its tests: Play
-                // must not be down before that pass has ended.
-                dos::headless::setMouse(520, 188, 1);  // Play, held
+                dos::headless::setMouse(PLAY_X, PLAY_Y, 1);
             }
             return;
         }
@@ -321,6 +167,8 @@ void runGame(benchmark::State& state, Target target) {
             return;
         }
         if (target == Target::arrowKey) {
+            // Right and left by turns, so the view moves every frame and
+            // never reaches the map's edge.
             dos::headless::pushExtendedKey(right ? 77 : 75);
             right = !right;
         }
@@ -335,23 +183,21 @@ void runGame(benchmark::State& state, Target target) {
     else if (status != 0) state.SkipWithError("the program did not exit with status 0");
 }
 
+void runMainMenuPass(benchmark::State& state) { runGame(state, Target::mainMenu); }
+void runNewGamePass(benchmark::State& state) { runGame(state, Target::newGame); }
 void runIdlePlayFrame(benchmark::State& state) { runGame(state, Target::idlePlay); }
 void runArrowKeyFrame(benchmark::State& state) { runGame(state, Target::arrowKey); }
-void runMainMenuPass(benchmark::State& state) { runGame(state, Target::mainMenu); }
 
 }  // namespace
 
-BENCHMARK(screenIdlePlayFrame)->Name("screen/idle_play_frame")->Unit(benchmark::kMicrosecond);
-BENCHMARK(screenArrowKeyFrame)->Name("screen/arrow_key_frame")->Unit(benchmark::kMicrosecond);
-BENCHMARK(screenWaterTiles)->Name("screen/water_tiles_192")->Unit(benchmark::kMicrosecond);
-BENCHMARK(screenMainMenuPass)->Name("screen/main_menu_pass")->Unit(benchmark::kMicrosecond);
-BENCHMARK(screenNewGamePass)->Name("screen/new_game_pass")->Unit(benchmark::kMicrosecond);
-BENCHMARK(screenClear)->Name("screen/clear")->Unit(benchmark::kMicrosecond);
-BENCHMARK(baselineTileCopy)->Name("baseline/tile_copy_192")->Unit(benchmark::kMicrosecond);
-BENCHMARK(baselineClear)->Name("baseline/memset_64000")->Unit(benchmark::kMicrosecond);
 BENCHMARK(runIdlePlayFrame)->Name("run/idle_play_frame")->Unit(benchmark::kMicrosecond);
 BENCHMARK(runArrowKeyFrame)->Name("run/arrow_key_frame")->Unit(benchmark::kMicrosecond);
 BENCHMARK(runMainMenuPass)->Name("run/main_menu_pass")->Unit(benchmark::kMicrosecond);
+BENCHMARK(runNewGamePass)->Name("run/new_game_pass")->Unit(benchmark::kMicrosecond);
+BENCHMARK(toolkitWaterTiles)->Name("toolkit/water_tiles_192")->Unit(benchmark::kMicrosecond);
+BENCHMARK(toolkitClear)->Name("toolkit/clear")->Unit(benchmark::kMicrosecond);
+BENCHMARK(baselineTileCopy)->Name("baseline/tile_copy_192")->Unit(benchmark::kMicrosecond);
+BENCHMARK(baselineClear)->Name("baseline/memset_64000")->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -50,21 +50,22 @@ for group, peers in (("bmp8/256x160", ("sdl2", "stb")), ("bmp8/2048x2048", ("sdl
     print(f"  {'':16} nurv / best peer ({best}) = {ratio:.2f}   goal <= 1.0   {verdict(ratio, 1.0)}")
 
 print("\nFrames on the headless machine (median times):")
-base = frame.get("baseline/tile_copy_192")
-for name, goal in (("screen/idle_play_frame", 3.0), ("run/idle_play_frame", 3.0),
-                   ("screen/arrow_key_frame", None), ("run/arrow_key_frame", None)):
+# Each ratio and its goal; None: reported without a goal.
+tiles = frame.get("baseline/tile_copy_192")
+memset = frame.get("baseline/memset_64000")
+for name, base, base_text, goal in (
+        ("run/idle_play_frame", tiles, "memcpy of the 192 tiles", 2.0),
+        ("run/arrow_key_frame", tiles, "memcpy of the 192 tiles", 2.0),
+        ("toolkit/water_tiles_192", tiles, "memcpy of the 192 tiles", None),
+        ("toolkit/clear", memset, "memset of 64000 bytes", None)):
     t = frame.get(name)
     if t is None or base is None:
         print(f"  {name:24} not measured")
         continue
-    line = f"  {name:24} {t:9.1f} us = {t / base:6.1f} x memcpy of the 192 tiles ({base:.2f} us)"
-    if goal is not None:
-        line += f"   goal <= {goal:g}   {verdict(t / base, goal)}"
+    line = f"  {name:24} {t:9.2f} us = {t / base:5.2f} x {base_text} ({base:.2f} us)"
+    line += f"   goal <= {goal:g}   {verdict(t / base, goal)}" if goal is not None else "   no goal"
     print(line)
-clear, memset = frame.get("screen/clear"), frame.get("baseline/memset_64000")
-if clear is not None and memset is not None:
-    print(f"  {'screen/clear':24} {clear:9.1f} us = {clear / memset:6.1f} x memset of 64000 bytes ({memset:.2f} us)")
-for name in ("screen/main_menu_pass", "run/main_menu_pass", "screen/new_game_pass"):
+for name in ("run/main_menu_pass", "run/new_game_pass"):
     t = frame.get(name)
-    print(f"  {name:24} " + (f"{t:9.1f} us" if t is not None else "not measured"))
+    print(f"  {name:24} " + (f"{t:9.2f} us   no goal" if t is not None else "not measured"))
 EOF
