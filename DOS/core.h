@@ -1,4 +1,5 @@
-// State the parts of the machine share among themselves. Only DOS/*.cpp
+// State the parts of the machine share among themselves. Only the parts of
+// the dos core (DOS/*.cpp but the front ends) and the tests of those parts
 // include this header; programs use DOS/dos.h, front ends DOS/machine.h.
 #pragma once
 

@@ -86,6 +86,8 @@ void outportb(uint16_t port, uint8_t value);
 // on colour 0, columns taken modulo 40. Coordinates are 1-based.
 void gotoxy(int x, int y);
 int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Writes `text` as cprintf("%s", text) would, without formatting; returns 0.
+int cputs(const char* text);
 int kbhit();
 int getch();
 

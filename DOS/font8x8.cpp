@@ -6,7 +6,8 @@
 namespace dos::core {
 namespace {
 
-using Picture = const char* const[8];
+// A glyph as drawn here: eight rows of eight characters, '#' for a set pixel.
+using GlyphRows = const char* const[8];
 
 constexpr uint8_t packRow(const char* row) {
     uint8_t bits = 0;
@@ -14,7 +15,7 @@ constexpr uint8_t packRow(const char* row) {
     return bits;
 }
 
-constexpr Picture PICTURES[FONT_LAST - FONT_FIRST + 1] = {
+constexpr GlyphRows GLYPHS[FONT_LAST - FONT_FIRST + 1] = {
     // 32 ' '
     {"........", "........", "........", "........", "........", "........", "........", "........"},
     // 33 '!'
@@ -214,7 +215,7 @@ struct Font {
 constexpr Font pack() {
     Font font{};
     for (int c = 0; c <= FONT_LAST - FONT_FIRST; ++c)
-        for (int r = 0; r < 8; ++r) font.rows[c][r] = packRow(PICTURES[c][r]);
+        for (int r = 0; r < 8; ++r) font.rows[c][r] = packRow(GLYPHS[c][r]);
     return font;
 }
 

@@ -1,11 +1,12 @@
 // The headless front end: no window, no sound. Tests put input into the
 // machine, run a program's loop through a callback at each poll, and read
-// the frame, the DAC and the port writes back.
+// the port writes back.
 #include "DOS/headless.h"
 
 #include <memory>
 #include <stdexcept>
 
+#include "DOS/keys.h"
 #include "DOS/machine.h"
 
 namespace dos::headless {
@@ -63,12 +64,12 @@ uint8_t scanCodeOf(char c) {
     static const char* const shifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
     static const uint8_t firstScan[] = {2, 16, 30, 43};
     switch (c) {
-    case 27: return 1;
-    case '\b': return 14;
-    case '\t': return 15;
-    case '\r':
-    case '\n': return 28;
-    case ' ': return 57;
+    case KEY_ESC: return SCAN_ESC;
+    case KEY_BACKSPACE: return SCAN_BACKSPACE;
+    case KEY_TAB: return SCAN_TAB;
+    case KEY_ENTER:
+    case '\n': return SCAN_ENTER;
+    case ' ': return SCAN_SPACE;
     default: break;
     }
     for (int r = 0; r < 4; ++r)
@@ -92,13 +93,13 @@ void setMouse(int x, int y, uint16_t buttons) {
     machine::setMouse(x, y, buttons);
 }
 
-void pushKey(uint8_t character, uint8_t scanCode) {
-    machine::pushKey(character, scanCode);
+bool pushKey(uint8_t character, uint8_t scanCode) {
     emptyPolls = 0;
+    return machine::pushKey(character, scanCode);
 }
 
-void pushExtendedKey(uint8_t scanCode) {
-    pushKey(0, scanCode);
+bool pushExtendedKey(uint8_t scanCode) {
+    return pushKey(KEY_EXTENDED, scanCode);
 }
 
 void pushText(const char* text) {
@@ -112,36 +113,12 @@ void onPoll(std::function<void()> cb) {
         callback.reset();
 }
 
-void requestQuit() {
-    machine::requestQuit();
-}
-
-const uint8_t* frame() {
-    return machine::vgaWindow();
-}
-
-const uint8_t* dac() {
-    return machine::dac();
-}
-
-uint8_t videoMode() {
-    return machine::videoMode();
-}
-
-bool mouseCursorShown() {
-    return machine::mouseCursorShown();
-}
-
 const std::vector<PortWrite>& portLog() {
     return writes;
 }
 
 void clearPortLog() {
     writes.clear();
-}
-
-void setTicks(uint32_t ticks) {
-    machine::setTicks(ticks);
 }
 
 uint64_t retraces() {

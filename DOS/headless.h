@@ -1,4 +1,8 @@
-// The headless front end: no window. Tests drive the machine through it.
+// The headless front end: no window, no sound. Tests install it, put input
+// into the machine, run a program's loops through a callback at each poll
+// and read the log of port writes. Everything else about the machine (the
+// frame, the DAC, the video mode, the tick count, a quit request) they read
+// and set through DOS/machine.h, as every front end does.
 #pragma once
 
 #include <cstdint>
@@ -16,32 +20,25 @@ struct PortWrite {
 // video mode 03h, DAC, keyboard, mouse, speaker, port log, callback, quit.
 void reset();
 
-// Mouse hardware: x in half pixels (0..639), y (0..199), button bits.
+// Mouse hardware: x in half pixels (0..639), y (0..199), button bits
+// (1 left, 2 right, 4 middle).
 void setMouse(int x, int y, uint16_t buttons);
 
-// Keys into the BIOS buffer. A character key, or a key without one
-// (getch gives 0, then scanCode).
-void pushKey(uint8_t character, uint8_t scanCode = 0);
-void pushExtendedKey(uint8_t scanCode);
+// Keys into the BIOS buffer: a character key, or a key without one (getch
+// gives 0, then scanCode; codes in DOS/keys.h). False when the buffer is
+// full and the key is lost.
+bool pushKey(uint8_t character, uint8_t scanCode = 0);
+bool pushExtendedKey(uint8_t scanCode);
+// Each character with its US keyboard scan code.
 void pushText(const char* text);
 
 // Runs at each input poll (kbhit, getch, int 33h) and at each retrace(),
 // so a test can drive a program's loop. Pass nullptr to remove it.
 void onPoll(std::function<void()> callback);
 
-// Makes the next poll throw dos::QuitRequest, as closing the window does.
-void requestQuit();
-
-const uint8_t* frame();  // the 64,000 displayed bytes of the VGA window
-const uint8_t* dac();    // 768 bytes, 6-bit red, green, blue
-uint8_t videoMode();
-bool mouseCursorShown();
-
+// Every outportb since reset() or clearPortLog(), in order.
 const std::vector<PortWrite>& portLog();
 void clearPortLog();
-
-// Sets the BIOS tick count at 0040:006C; it keeps advancing from there.
-void setTicks(uint32_t ticks);
 
 // Number of retrace() calls since reset().
 uint64_t retraces();

@@ -1,5 +1,7 @@
-// The emulated PC's state as the front ends see it. Programs use DOS/dos.h;
-// only DOS/ itself and the front ends include this header.
+// The emulated PC's state as its front ends see it: the input they feed in,
+// the frame, DAC and speaker they show, a quit request. Programs use
+// DOS/dos.h; the machine's own files, its front ends, and the tests and
+// benchmarks that read or set the machine include this header.
 #pragma once
 
 #include <cstdint>

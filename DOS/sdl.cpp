@@ -21,28 +21,31 @@
 #include <errno.h>
 #include <string>
 
+#include "DOS/display_geometry.h"
 #include "DOS/machine.h"
-#include "DOS/sdl_window.h"
+#include "DOS/sdl_input.h"
+#include "DOS/sdl_speaker.h"
+#include "DOS/sdl_video.h"
 
 namespace dos::sdl {
 namespace {
 
-using window::FRAME_HEIGHT;
-using window::FRAME_WIDTH;
+using display::FRAME_HEIGHT;
+using display::FRAME_WIDTH;
 constexpr int LOGICAL_HEIGHT = 240;  // 200 rows shown at 4:3
 constexpr int WINDOW_WIDTH = 960;
 constexpr int WINDOW_HEIGHT = 720;
 constexpr int TICKS_PER_SECOND = 70;
 constexpr int PUMPS_PER_SECOND = 1000;
 
-struct Video {
-    SDL_Window* window = nullptr;
+struct Window {
+    SDL_Window* handle = nullptr;
     SDL_Surface* surface = nullptr;  // the window's pixels, as last fetched
     // Where the picture is drawn when the window's pixels are not 32-bit;
     // it is then copied onto them with a conversion.
     SDL_Surface* shadow = nullptr;
     uint32_t lookupFormat = SDL_PIXELFORMAT_UNKNOWN;  // lookup's pixel format
-    window::Picture picture;
+    display::FramePlacement placement;
     bool shown = false;  // the window shows shownFrame through shownDac
     bool stale = true;   // the whole window needs drawing again
     uint8_t shownFrame[machine::FRAME_SIZE] = {};
@@ -52,7 +55,7 @@ struct Video {
     uint64_t lastPump = 0;      // performance counter when events were last taken
 };
 
-Video video;
+Window window;
 volatile sig_atomic_t signalsReceived = 0;
 
 extern "C" void onQuitSignal(int sig) {
@@ -119,31 +122,31 @@ uint8_t widen(uint8_t value) {
 
 void buildLookup(const uint8_t* dac, const SDL_PixelFormat* format) {
     for (int i = 0; i < 256; ++i)
-        video.lookup[i] = SDL_MapRGB(format, widen(dac[3 * i]), widen(dac[3 * i + 1]),
+        window.lookup[i] = SDL_MapRGB(format, widen(dac[3 * i]), widen(dac[3 * i + 1]),
                                      widen(dac[3 * i + 2]));
 }
 
 // The surface the picture is drawn on, fetched again after every change of
 // the window's size; null when SDL cannot give the window's pixels.
 SDL_Surface* target() {
-    SDL_Surface* surface = SDL_GetWindowSurface(video.window);
+    SDL_Surface* surface = SDL_GetWindowSurface(window.handle);
     if (!surface) return nullptr;
-    const bool resized = surface != video.surface || surface->w != video.picture.windowWidth ||
-                         surface->h != video.picture.windowHeight;
+    const bool resized = surface != window.surface || surface->w != window.placement.displayWidth ||
+                         surface->h != window.placement.displayHeight;
     if (resized) {
-        video.surface = surface;
-        video.picture = window::fitPicture(surface->w, surface->h);
-        if (video.shadow) SDL_FreeSurface(video.shadow);
-        video.shadow = nullptr;
+        window.surface = surface;
+        window.placement = display::fitPicture(surface->w, surface->h);
+        if (window.shadow) SDL_FreeSurface(window.shadow);
+        window.shadow = nullptr;
         if (surface->format->BytesPerPixel != 4)
-            video.shadow = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32,
+            window.shadow = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32,
                                                           SDL_PIXELFORMAT_XRGB8888);
-        video.stale = true;
+        window.stale = true;
     }
-    SDL_Surface* drawn = surface->format->BytesPerPixel == 4 ? surface : video.shadow;
-    if (drawn && drawn->format->format != video.lookupFormat) {
-        video.lookupFormat = drawn->format->format;
-        video.shown = false;  // the lookup is made again for the new format
+    SDL_Surface* drawn = surface->format->BytesPerPixel == 4 ? surface : window.shadow;
+    if (drawn && drawn->format->format != window.lookupFormat) {
+        window.lookupFormat = drawn->format->format;
+        window.shown = false;  // the lookup is made again for the new format
     }
     return drawn;
 }
@@ -151,8 +154,8 @@ SDL_Surface* target() {
 // The frame's bytes in the window, between two draws: the rectangle that
 // holds every change, in frame pixels (empty when nothing changed).
 struct Change {
-    int firstRow = window::FRAME_HEIGHT, endRow = 0;
-    int firstColumn = window::FRAME_WIDTH, endColumn = 0;
+    int firstRow = FRAME_HEIGHT, endRow = 0;
+    int firstColumn = FRAME_WIDTH, endColumn = 0;
 
     void add(int row, int first, int end) {
         if (row < firstRow) firstRow = row;
@@ -176,11 +179,11 @@ uint64_t block(const uint8_t* bytes) {
 // and takes it as shown.
 void drawRow(SDL_Surface* drawn, const uint8_t* frame, int row, bool all, Change* change) {
     const int start = row * FRAME_WIDTH;
-    uint8_t* shown = video.shownFrame + start;
+    uint8_t* shown = window.shownFrame + start;
     const uint8_t* now = frame + start;
     auto span = [&](int first, int end) {
         std::memcpy(shown + first, now + first, static_cast<size_t>(end - first));
-        window::scaleSpan(video.picture, video.shownFrame, video.lookup,
+        video::scaleSpan(window.placement, window.shownFrame, window.lookup,
                           static_cast<uint8_t*>(drawn->pixels), drawn->pitch, row, first, end);
         change->add(row, first, end);
     };
@@ -204,45 +207,45 @@ void drawRow(SDL_Surface* drawn, const uint8_t* frame, int row, bool all, Change
 // Draws whatever changed since the last draw: nothing, the parts of the
 // frame that changed, or the whole window.
 void draw() {
-    if (!video.window) return;
+    if (!window.handle) return;
     SDL_Surface* drawn = target();
     if (!drawn) return;
     const uint8_t* frame = machine::vgaWindow();
     const uint8_t* dac = machine::dac();
     const bool dacChanged =
-        !video.shown || std::memcmp(dac, video.shownDac, sizeof video.shownDac) != 0;
-    const bool all = dacChanged || video.stale;
-    if (!all && std::memcmp(frame, video.shownFrame, sizeof video.shownFrame) == 0) return;
+        !window.shown || std::memcmp(dac, window.shownDac, sizeof window.shownDac) != 0;
+    const bool all = dacChanged || window.stale;
+    if (!all && std::memcmp(frame, window.shownFrame, sizeof window.shownFrame) == 0) return;
     if (dacChanged) {
-        std::memcpy(video.shownDac, dac, sizeof video.shownDac);
-        buildLookup(video.shownDac, drawn->format);
+        std::memcpy(window.shownDac, dac, sizeof window.shownDac);
+        buildLookup(window.shownDac, drawn->format);
     }
 
     if (SDL_MUSTLOCK(drawn) && SDL_LockSurface(drawn) != 0) {
-        video.stale = true;  // try the whole window again next time
+        window.stale = true;  // try the whole window again next time
         return;
     }
-    if (video.stale) SDL_FillRect(drawn, nullptr, SDL_MapRGB(drawn->format, 0, 0, 0));
+    if (window.stale) SDL_FillRect(drawn, nullptr, SDL_MapRGB(drawn->format, 0, 0, 0));
     Change change;
     for (int row = 0; row < FRAME_HEIGHT; ++row) drawRow(drawn, frame, row, all, &change);
     if (SDL_MUSTLOCK(drawn)) SDL_UnlockSurface(drawn);
 
-    const window::Picture& picture = video.picture;
-    SDL_Rect changed{0, 0, picture.windowWidth, picture.windowHeight};
-    if (!video.stale) {
-        const int top = window::firstAreaRow(picture, change.firstRow);
-        const int left = window::firstAreaColumn(picture, change.firstColumn);
-        changed = {picture.x + left, picture.y + top,
-                   window::firstAreaColumn(picture, change.endColumn) - left,
-                   window::firstAreaRow(picture, change.endRow) - top};
+    const display::FramePlacement& placement = window.placement;
+    SDL_Rect changed{0, 0, placement.displayWidth, placement.displayHeight};
+    if (!window.stale) {
+        const int top = display::firstAreaRow(placement, change.firstRow);
+        const int left = display::firstAreaColumn(placement, change.firstColumn);
+        changed = {placement.x + left, placement.y + top,
+                   display::firstAreaColumn(placement, change.endColumn) - left,
+                   display::firstAreaRow(placement, change.endRow) - top};
     }
-    if (drawn == video.shadow) {
+    if (drawn == window.shadow) {
         SDL_Rect place = changed;
-        SDL_BlitSurface(drawn, &changed, video.surface, &place);
+        SDL_BlitSurface(drawn, &changed, window.surface, &place);
     }
-    if (changed.w > 0 && changed.h > 0) SDL_UpdateWindowSurfaceRects(video.window, &changed, 1);
-    video.shown = true;
-    video.stale = false;
+    if (changed.w > 0 && changed.h > 0) SDL_UpdateWindowSurfaceRects(window.handle, &changed, 1);
+    window.shown = true;
+    window.stale = false;
 }
 
 // Takes pending events into the machine, unless that was done a moment
@@ -250,9 +253,9 @@ void draw() {
 // look at the X server's queue is a few system calls.
 void pumpSoon() {
     const uint64_t now = SDL_GetPerformanceCounter();
-    if (now - video.lastPump < SDL_GetPerformanceFrequency() / PUMPS_PER_SECOND) return;
-    video.lastPump = now;
-    window::pumpEvents();
+    if (now - window.lastPump < SDL_GetPerformanceFrequency() / PUMPS_PER_SECOND) return;
+    window.lastPump = now;
+    input::pumpEvents();
 }
 
 // Sleeps until the next refresh tick, then takes the events that came
@@ -261,16 +264,16 @@ void pumpSoon() {
 void waitForTick() {
     const uint64_t frequency = SDL_GetPerformanceFrequency();
     const uint64_t period = frequency / TICKS_PER_SECOND;
-    uint64_t next = video.lastTick + period;
+    uint64_t next = window.lastTick + period;
     uint64_t now = SDL_GetPerformanceCounter();
     if (now > next + period) next = now;  // far behind: count from here
     while (now < next && !machine::quitRequested()) {
         SDL_Delay(static_cast<uint32_t>(((next - now) * 1000 + frequency - 1) / frequency));
         now = SDL_GetPerformanceCounter();
     }
-    window::pumpEvents();
-    video.lastTick = next;
-    video.lastPump = now;
+    input::pumpEvents();
+    window.lastTick = next;
+    window.lastPump = now;
 }
 
 void pumpHook() { pumpSoon(); }
@@ -290,37 +293,37 @@ void waitForKeyHook() {
 
 void mouseCursorHook(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
 
-const machine::FrontEnd frontEnd{pumpHook, presentHook, waitForKeyHook, window::speakerChanged,
+const machine::FrontEnd frontEnd{pumpHook, presentHook, waitForKeyHook, speaker::changed,
                                  mouseCursorHook, nullptr};
 
 }  // namespace
 
-namespace window {
+namespace video {
 
-SDL_Window* handle() { return video.window; }
+SDL_Window* handle() { return window.handle; }
 
-void invalidate() { video.stale = true; }
+void invalidate() { window.stale = true; }
 
 void toggleFullScreen() {
-    if (!video.window) return;
-    bool full = (SDL_GetWindowFlags(video.window) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(video.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    video.stale = true;
+    if (!window.handle) return;
+    bool full = (SDL_GetWindowFlags(window.handle) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window.handle, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    window.stale = true;
 }
 
 void pointerToDriver(int windowX, int windowY, int* x, int* y) {
     // Window points and the surface's pixels differ on a scaled display.
     int width = 0, height = 0;
-    if (video.window) SDL_GetWindowSize(video.window, &width, &height);
-    const Picture& picture = video.picture;
-    if (width > 0 && height > 0 && width != picture.windowWidth) {
-        windowX = static_cast<int>(int64_t{windowX} * picture.windowWidth / width);
-        windowY = static_cast<int>(int64_t{windowY} * picture.windowHeight / height);
+    if (window.handle) SDL_GetWindowSize(window.handle, &width, &height);
+    const display::FramePlacement& placement = window.placement;
+    if (width > 0 && height > 0 && width != placement.displayWidth) {
+        windowX = static_cast<int>(int64_t{windowX} * placement.displayWidth / width);
+        windowY = static_cast<int>(int64_t{windowY} * placement.displayHeight / height);
     }
-    windowToDriver(picture, windowX, windowY, x, y);
+    display::windowToDriver(placement, windowX, windowY, x, y);
 }
 
-}  // namespace window
+}  // namespace video
 
 void powerOn(const char* title) {
     // The quit signals go to the machine, not into SDL's event queue. They
@@ -334,11 +337,11 @@ void powerOn(const char* title) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (!startVideo()) failNoWindow();
 
-    video.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window.handle = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     WINDOW_WIDTH, WINDOW_HEIGHT, SDL_WINDOW_RESIZABLE);
-    if (!video.window) failNoWindow();
-    if (!SDL_GetWindowSurface(video.window)) failNoWindow();
-    SDL_SetWindowMinimumSize(video.window, FRAME_WIDTH, LOGICAL_HEIGHT);
+    if (!window.handle) failNoWindow();
+    if (!SDL_GetWindowSurface(window.handle)) failNoWindow();
+    SDL_SetWindowMinimumSize(window.handle, FRAME_WIDTH, LOGICAL_HEIGHT);
     SDL_StopTextInput();  // keys are read as key presses, never as composed text
 
     machine::powerOn(&frontEnd);
@@ -346,23 +349,23 @@ void powerOn(const char* title) {
     if (signalsReceived > 0) machine::requestQuit();
     SDL_ShowCursor(machine::mouseCursorShown() ? SDL_ENABLE : SDL_DISABLE);
 
-    video.shown = false;
-    video.stale = true;
-    video.lastTick = SDL_GetPerformanceCounter();
+    window.shown = false;
+    window.stale = true;
+    window.lastTick = SDL_GetPerformanceCounter();
     draw();
 }
 
 void powerOff() {
     machine::powerOff();
-    window::closeSpeaker();
-    if (video.shadow) SDL_FreeSurface(video.shadow);
-    if (video.window) SDL_DestroyWindow(video.window);  // frees its surface too
-    video.shadow = nullptr;
-    video.surface = nullptr;
-    video.window = nullptr;
-    video.picture = {};
-    video.lookupFormat = SDL_PIXELFORMAT_UNKNOWN;
-    video.shown = false;
+    speaker::close();
+    if (window.shadow) SDL_FreeSurface(window.shadow);
+    if (window.handle) SDL_DestroyWindow(window.handle);  // frees its surface too
+    window.shadow = nullptr;
+    window.surface = nullptr;
+    window.handle = nullptr;
+    window.placement = {};
+    window.lookupFormat = SDL_PIXELFORMAT_UNKNOWN;
+    window.shown = false;
     if (SDL_WasInit(0)) SDL_Quit();
 }
 

@@ -3,12 +3,15 @@
 //
 // Keys are taken by their position on a US keyboard (SDL scancodes) and given
 // the character and PC scan code that key has there, with its shifted form.
+#include "DOS/sdl_input.h"
+
 #include <cstdint>
 
+#include "DOS/keys.h"
 #include "DOS/machine.h"
-#include "DOS/sdl_window.h"
+#include "DOS/sdl_video.h"
 
-namespace dos::sdl::window {
+namespace dos::sdl::input {
 namespace {
 
 struct PcKey {
@@ -20,7 +23,7 @@ struct PcKey {
 
 // Keys with a character. Letters follow Caps Lock as well as Shift.
 constexpr PcKey CHARACTER_KEYS[] = {
-    {SDL_SCANCODE_ESCAPE, 27, 27, 1},
+    {SDL_SCANCODE_ESCAPE, KEY_ESC, KEY_ESC, SCAN_ESC},
     {SDL_SCANCODE_1, '1', '!', 2},
     {SDL_SCANCODE_2, '2', '@', 3},
     {SDL_SCANCODE_3, '3', '#', 4},
@@ -33,7 +36,7 @@ constexpr PcKey CHARACTER_KEYS[] = {
     {SDL_SCANCODE_0, '0', ')', 11},
     {SDL_SCANCODE_MINUS, '-', '_', 12},
     {SDL_SCANCODE_EQUALS, '=', '+', 13},
-    {SDL_SCANCODE_BACKSPACE, 8, 8, 14},
+    {SDL_SCANCODE_BACKSPACE, KEY_BACKSPACE, KEY_BACKSPACE, SCAN_BACKSPACE},
     {SDL_SCANCODE_Q, 'q', 'Q', 16},
     {SDL_SCANCODE_W, 'w', 'W', 17},
     {SDL_SCANCODE_E, 'e', 'E', 18},
@@ -46,7 +49,7 @@ constexpr PcKey CHARACTER_KEYS[] = {
     {SDL_SCANCODE_P, 'p', 'P', 25},
     {SDL_SCANCODE_LEFTBRACKET, '[', '{', 26},
     {SDL_SCANCODE_RIGHTBRACKET, ']', '}', 27},
-    {SDL_SCANCODE_RETURN, 13, 13, 28},
+    {SDL_SCANCODE_RETURN, KEY_ENTER, KEY_ENTER, SCAN_ENTER},
     {SDL_SCANCODE_A, 'a', 'A', 30},
     {SDL_SCANCODE_S, 's', 'S', 31},
     {SDL_SCANCODE_D, 'd', 'D', 32},
@@ -71,36 +74,41 @@ constexpr PcKey CHARACTER_KEYS[] = {
     {SDL_SCANCODE_PERIOD, '.', '>', 52},
     {SDL_SCANCODE_SLASH, '/', '?', 53},
     {SDL_SCANCODE_KP_MULTIPLY, '*', '*', 55},
-    {SDL_SCANCODE_SPACE, ' ', ' ', 57},
+    {SDL_SCANCODE_SPACE, ' ', ' ', SCAN_SPACE},
     {SDL_SCANCODE_KP_MINUS, '-', '-', 74},
     {SDL_SCANCODE_KP_PLUS, '+', '+', 78},
-    {SDL_SCANCODE_KP_ENTER, 13, 13, 28},
+    {SDL_SCANCODE_KP_ENTER, KEY_ENTER, KEY_ENTER, SCAN_ENTER},
     {SDL_SCANCODE_KP_DIVIDE, '/', '/', 53},
 };
 
 // Keys without a character: getch gives 0, then the scan code.
 constexpr PcKey EXTENDED_KEYS[] = {
-    {SDL_SCANCODE_F1, 0, 0, 59},       {SDL_SCANCODE_F2, 0, 0, 60},
-    {SDL_SCANCODE_F3, 0, 0, 61},       {SDL_SCANCODE_F4, 0, 0, 62},
-    {SDL_SCANCODE_F5, 0, 0, 63},       {SDL_SCANCODE_F6, 0, 0, 64},
-    {SDL_SCANCODE_F7, 0, 0, 65},       {SDL_SCANCODE_F8, 0, 0, 66},
-    {SDL_SCANCODE_F9, 0, 0, 67},       {SDL_SCANCODE_F10, 0, 0, 68},
-    {SDL_SCANCODE_F11, 0, 0, 133},     {SDL_SCANCODE_F12, 0, 0, 134},
-    {SDL_SCANCODE_HOME, 0, 0, 71},     {SDL_SCANCODE_UP, 0, 0, 72},
-    {SDL_SCANCODE_PAGEUP, 0, 0, 73},   {SDL_SCANCODE_LEFT, 0, 0, 75},
-    {SDL_SCANCODE_RIGHT, 0, 0, 77},    {SDL_SCANCODE_END, 0, 0, 79},
-    {SDL_SCANCODE_DOWN, 0, 0, 80},     {SDL_SCANCODE_PAGEDOWN, 0, 0, 81},
-    {SDL_SCANCODE_INSERT, 0, 0, 82},   {SDL_SCANCODE_DELETE, 0, 0, 83},
+    {SDL_SCANCODE_F1, 0, 0, SCAN_F1},          {SDL_SCANCODE_F2, 0, 0, SCAN_F1 + 1},
+    {SDL_SCANCODE_F3, 0, 0, SCAN_F1 + 2},      {SDL_SCANCODE_F4, 0, 0, SCAN_F1 + 3},
+    {SDL_SCANCODE_F5, 0, 0, SCAN_F1 + 4},      {SDL_SCANCODE_F6, 0, 0, SCAN_F1 + 5},
+    {SDL_SCANCODE_F7, 0, 0, SCAN_F1 + 6},      {SDL_SCANCODE_F8, 0, 0, SCAN_F1 + 7},
+    {SDL_SCANCODE_F9, 0, 0, SCAN_F1 + 8},      {SDL_SCANCODE_F10, 0, 0, SCAN_F10},
+    {SDL_SCANCODE_F11, 0, 0, SCAN_F11},        {SDL_SCANCODE_F12, 0, 0, SCAN_F12},
+    {SDL_SCANCODE_HOME, 0, 0, SCAN_HOME},      {SDL_SCANCODE_UP, 0, 0, SCAN_UP},
+    {SDL_SCANCODE_PAGEUP, 0, 0, SCAN_PAGE_UP}, {SDL_SCANCODE_LEFT, 0, 0, SCAN_LEFT},
+    {SDL_SCANCODE_RIGHT, 0, 0, SCAN_RIGHT},    {SDL_SCANCODE_END, 0, 0, SCAN_END},
+    {SDL_SCANCODE_DOWN, 0, 0, SCAN_DOWN},      {SDL_SCANCODE_PAGEDOWN, 0, 0, SCAN_PAGE_DOWN},
+    {SDL_SCANCODE_INSERT, 0, 0, SCAN_INSERT},  {SDL_SCANCODE_DELETE, 0, 0, SCAN_DELETE},
 };
 
 // The keypad's digit keys: digits with Num Lock, cursor keys without.
 constexpr PcKey KEYPAD_KEYS[] = {
-    {SDL_SCANCODE_KP_7, '7', 0, 71}, {SDL_SCANCODE_KP_8, '8', 0, 72},
-    {SDL_SCANCODE_KP_9, '9', 0, 73}, {SDL_SCANCODE_KP_4, '4', 0, 75},
-    {SDL_SCANCODE_KP_5, '5', 0, 76}, {SDL_SCANCODE_KP_6, '6', 0, 77},
-    {SDL_SCANCODE_KP_1, '1', 0, 79}, {SDL_SCANCODE_KP_2, '2', 0, 80},
-    {SDL_SCANCODE_KP_3, '3', 0, 81}, {SDL_SCANCODE_KP_0, '0', 0, 82},
-    {SDL_SCANCODE_KP_PERIOD, '.', 0, 83},
+    {SDL_SCANCODE_KP_7, '7', 0, SCAN_HOME},
+    {SDL_SCANCODE_KP_8, '8', 0, SCAN_UP},
+    {SDL_SCANCODE_KP_9, '9', 0, SCAN_PAGE_UP},
+    {SDL_SCANCODE_KP_4, '4', 0, SCAN_LEFT},
+    {SDL_SCANCODE_KP_5, '5', 0, SCAN_KEYPAD_MIDDLE},
+    {SDL_SCANCODE_KP_6, '6', 0, SCAN_RIGHT},
+    {SDL_SCANCODE_KP_1, '1', 0, SCAN_END},
+    {SDL_SCANCODE_KP_2, '2', 0, SCAN_DOWN},
+    {SDL_SCANCODE_KP_3, '3', 0, SCAN_PAGE_DOWN},
+    {SDL_SCANCODE_KP_0, '0', 0, SCAN_INSERT},
+    {SDL_SCANCODE_KP_PERIOD, '.', 0, SCAN_DELETE},
 };
 
 template <size_t N>
@@ -115,11 +123,11 @@ bool isLetter(uint8_t c) { return c >= 'a' && c <= 'z'; }
 // The pointer's place in the window, in the driver's units: x in half
 // pixels 0..639, y in rows 0..199; the letterbox bands clamp to the edges.
 void takeMouse() {
-    if (!handle()) return;
+    if (!video::handle()) return;
     int windowX = 0, windowY = 0;
     uint32_t state = SDL_GetMouseState(&windowX, &windowY);
     int x = 0, y = 0;
-    pointerToDriver(windowX, windowY, &x, &y);
+    video::pointerToDriver(windowX, windowY, &x, &y);
     uint16_t buttons = 0;
     if (state & SDL_BUTTON_LMASK) buttons |= 1;
     if (state & SDL_BUTTON_RMASK) buttons |= 2;
@@ -131,7 +139,7 @@ void takeKey(const SDL_KeyboardEvent& event) {
     const SDL_Keysym& key = event.keysym;
     bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
     if (enter && (key.mod & KMOD_ALT)) {
-        if (!event.repeat) toggleFullScreen();
+        if (!event.repeat) video::toggleFullScreen();
         return;
     }
     uint8_t character = 0, scanCode = 0;
@@ -158,13 +166,13 @@ bool translateKey(const SDL_Keysym& key, uint8_t* character, uint8_t* scanCode) 
         return true;
     }
     if (key.scancode == SDL_SCANCODE_TAB) {
-        *character = shift ? 0 : 9;  // Shift+Tab has no character
-        *scanCode = 15;
+        *character = shift ? KEY_EXTENDED : KEY_TAB;  // Shift+Tab has no character
+        *scanCode = SCAN_TAB;
         return true;
     }
     if (const PcKey* entry = find(KEYPAD_KEYS, key.scancode)) {
         bool digits = (key.mod & KMOD_NUM) != 0;
-        if (!digits && entry->scan == 76) return false;  // the keypad's middle key
+        if (!digits && entry->scan == SCAN_KEYPAD_MIDDLE) return false;
         *character = digits ? entry->plain : 0;
         *scanCode = entry->scan;
         return true;
@@ -199,7 +207,7 @@ void handleEvent(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
-                    invalidate();
+                    video::invalidate();
                     break;
                 default:
                     break;
@@ -215,4 +223,4 @@ void pumpEvents() {
     while (SDL_PollEvent(&event)) handleEvent(event);
 }
 
-}  // namespace dos::sdl::window
+}  // namespace dos::sdl::input

@@ -5,6 +5,10 @@
 // libraries' complaints while opening it (ALSA prints to stderr on a machine
 // without a sound card) are kept off the program's standard error. Without a
 // usable device the speaker is silent and nothing is reported.
+#include "DOS/sdl_speaker.h"
+
+#include <SDL.h>
+
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -12,14 +16,13 @@
 #include <unistd.h>
 
 #include "DOS/machine.h"
-#include "DOS/sdl_window.h"
 
-namespace dos::sdl::window {
+namespace dos::sdl::speaker {
 namespace {
 
 constexpr int16_t AMPLITUDE = 2500;  // a speaker is loud; keep it bearable
 
-struct Speaker {
+struct Audio {
     bool tried = false;  // opening was attempted (once per power-on)
     SDL_AudioDeviceID device = 0;
     int sampleRate = 0;
@@ -28,26 +31,26 @@ struct Speaker {
     std::atomic<bool> sounding{false};
 };
 
-Speaker speaker;
+Audio audio;
 
 void fill(void*, Uint8* stream, int length) {
     auto* samples = reinterpret_cast<int16_t*>(stream);
     const int count = length / static_cast<int>(sizeof(int16_t));
-    const double hz = speaker.milliHz.load() / 1000.0;
+    const double hz = audio.milliHz.load() / 1000.0;
     // Above half the sample rate a square wave is only aliasing; a real
     // speaker there is inaudible anyway.
-    if (!speaker.sounding.load() || hz <= 0 || hz * 2 >= speaker.sampleRate) {
+    if (!audio.sounding.load() || hz <= 0 || hz * 2 >= audio.sampleRate) {
         for (int i = 0; i < count; ++i) samples[i] = 0;
         return;
     }
-    const double step = hz / speaker.sampleRate;
-    double phase = speaker.phase;
+    const double step = hz / audio.sampleRate;
+    double phase = audio.phase;
     for (int i = 0; i < count; ++i) {
         samples[i] = phase < 0.5 ? AMPLITUDE : -AMPLITUDE;
         phase += step;
         if (phase >= 1.0) phase -= 1.0;
     }
-    speaker.phase = phase;
+    audio.phase = phase;
 }
 
 // Runs `action` with file descriptor 2 pointing at /dev/null.
@@ -57,17 +60,17 @@ void withQuietStderr(F action) {
     int saved = dup(STDERR_FILENO);
     int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-    if (null >= 0) close(null);
+    if (null >= 0) ::close(null);
     action();
     std::fflush(stderr);
     if (saved >= 0) {
         dup2(saved, STDERR_FILENO);
-        close(saved);
+        ::close(saved);
     }
 }
 
 void openDevice() {
-    speaker.tried = true;
+    audio.tried = true;
     withQuietStderr([] {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
         SDL_AudioSpec want{};
@@ -77,38 +80,38 @@ void openDevice() {
         want.samples = 1024;
         want.callback = fill;
         SDL_AudioSpec have{};
-        speaker.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+        audio.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
                                              SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-        if (speaker.device == 0) {
+        if (audio.device == 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return;
         }
-        speaker.sampleRate = have.freq;
+        audio.sampleRate = have.freq;
     });
 }
 
 }  // namespace
 
-void speakerChanged() {
+void changed() {
     const bool sounding = machine::speakerOn();
-    speaker.milliHz.store(machine::speakerFrequencyMilliHz());
-    speaker.sounding.store(sounding);
-    if (sounding && !speaker.tried) openDevice();
+    audio.milliHz.store(machine::speakerFrequencyMilliHz());
+    audio.sounding.store(sounding);
+    if (sounding && !audio.tried) openDevice();
     // A silent speaker pauses the device so that it costs nothing.
-    if (speaker.device != 0) SDL_PauseAudioDevice(speaker.device, sounding ? 0 : 1);
+    if (audio.device != 0) SDL_PauseAudioDevice(audio.device, sounding ? 0 : 1);
 }
 
-void closeSpeaker() {
-    if (speaker.device != 0) {
-        const SDL_AudioDeviceID device = speaker.device;
+void close() {
+    if (audio.device != 0) {
+        const SDL_AudioDeviceID device = audio.device;
         withQuietStderr([device] {
             SDL_CloseAudioDevice(device);
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         });
     }
-    speaker.device = 0;
-    speaker.tried = false;
-    speaker.sounding.store(false);
+    audio.device = 0;
+    audio.tried = false;
+    audio.sounding.store(false);
 }
 
-}  // namespace dos::sdl::window
+}  // namespace dos::sdl::speaker

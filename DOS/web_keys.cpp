@@ -8,6 +8,8 @@
 #include <array>
 #include <cstddef>
 
+#include "DOS/keys.h"
+
 namespace dos::web {
 namespace {
 
@@ -49,10 +51,20 @@ struct NamedKey {
 // KeyboardEvent.key names of the keys without a printable character. The
 // keypad's keys give these names when Num Lock is off.
 constexpr NamedKey NAMED_KEYS[] = {
-    {"Escape", 27, 1},  {"Backspace", 8, 14}, {"Tab", 9, 15},     {"Enter", 13, 28},
-    {"Home", 0, 71},    {"ArrowUp", 0, 72},   {"PageUp", 0, 73},  {"ArrowLeft", 0, 75},
-    {"ArrowRight", 0, 77}, {"End", 0, 79},    {"ArrowDown", 0, 80}, {"PageDown", 0, 81},
-    {"Insert", 0, 82},  {"Delete", 0, 83},
+    {"Escape", KEY_ESC, SCAN_ESC},
+    {"Backspace", KEY_BACKSPACE, SCAN_BACKSPACE},
+    {"Tab", KEY_TAB, SCAN_TAB},
+    {"Enter", KEY_ENTER, SCAN_ENTER},
+    {"Home", KEY_EXTENDED, SCAN_HOME},
+    {"ArrowUp", KEY_EXTENDED, SCAN_UP},
+    {"PageUp", KEY_EXTENDED, SCAN_PAGE_UP},
+    {"ArrowLeft", KEY_EXTENDED, SCAN_LEFT},
+    {"ArrowRight", KEY_EXTENDED, SCAN_RIGHT},
+    {"End", KEY_EXTENDED, SCAN_END},
+    {"ArrowDown", KEY_EXTENDED, SCAN_DOWN},
+    {"PageDown", KEY_EXTENDED, SCAN_PAGE_DOWN},
+    {"Insert", KEY_EXTENDED, SCAN_INSERT},
+    {"Delete", KEY_EXTENDED, SCAN_DELETE},
 };
 
 // Code page 437 from 128 on, as Unicode code points.
@@ -131,14 +143,14 @@ std::optional<uint8_t> toCodePage437(char32_t character) {
 std::optional<PcKey> translateKey(std::string_view key, std::string_view code,
                                   uint8_t modifiers) {
     // Some systems report AltGr as Ctrl and Alt together; AltGr types.
-    const bool altGraph = (modifiers & KEY_ALT_GRAPH) != 0;
-    if ((modifiers & KEY_META) != 0) return std::nullopt;
-    if (!altGraph && (modifiers & (KEY_CTRL | KEY_ALT)) != 0) return std::nullopt;
+    const bool altGraph = (modifiers & MODIFIER_ALT_GRAPH) != 0;
+    if ((modifiers & MODIFIER_META) != 0) return std::nullopt;
+    if (!altGraph && (modifiers & (MODIFIER_CTRL | MODIFIER_ALT)) != 0) return std::nullopt;
 
     const std::optional<uint8_t> position = scanCodeAt(code);
     if (const NamedKey* named = namedKey(key)) {
         uint8_t character = named->character;
-        if (named->key == "Tab" && (modifiers & KEY_SHIFT) != 0) character = 0;
+        if (named->key == "Tab" && (modifiers & MODIFIER_SHIFT) != 0) character = KEY_EXTENDED;
         return PcKey{character, position.value_or(named->scanCode)};
     }
     const std::optional<char32_t> codePoint = singleCodePoint(key);

@@ -10,11 +10,11 @@ namespace dos::web {
 
 // Modifier bits of a key press, as the page reports them.
 enum KeyModifier : uint8_t {
-    KEY_SHIFT = 1,
-    KEY_CTRL = 2,
-    KEY_ALT = 4,
-    KEY_META = 8,
-    KEY_ALT_GRAPH = 16,  // AltGr: the layout's third level, not a shortcut
+    MODIFIER_SHIFT = 1,
+    MODIFIER_CTRL = 2,
+    MODIFIER_ALT = 4,
+    MODIFIER_META = 8,
+    MODIFIER_ALT_GRAPH = 16,  // AltGr: the layout's third level, not a shortcut
 };
 
 struct PcKey {

@@ -1,5 +1,6 @@
 // The end screen: why the game was lost, until ESC leads to the main menu.
 #include "DOS/dos.h"
+#include "DOS/keys.h"
 #include "NURV/NURV.h"
 #include "VELMORAN/rules.h"
 #include "VELMORAN/screens.h"
@@ -7,7 +8,7 @@
 namespace velmoran {
 
 Screen endScreen() {
-    while (play.input != 27) {
+    while (play.input != dos::KEY_ESC) {
         dos::gotoxy(1, 1);
         dos::cprintf("You lost!\n");
         if (PLAYER_MONEY < 0) dos::cprintf("You're in a bankrupcy!\n");

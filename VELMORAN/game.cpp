@@ -9,6 +9,7 @@
 #include "NURV/FILE/BMP.h"
 #include "NURV/NURV.h"
 #include "VELMORAN/rules.h"
+#include "VELMORAN/seams.h"
 #include "VELMORAN/screens.h"
 #include "VELMORAN/toolkit.h"
 

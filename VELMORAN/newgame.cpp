@@ -5,6 +5,7 @@
 
 #include "NURV/NURV.h"
 #include "VELMORAN/rules.h"
+#include "VELMORAN/seams.h"
 #include "VELMORAN/screens.h"
 
 namespace velmoran {

@@ -1,6 +1,7 @@
 // The play screen: the scrolling view of the map, placing factories, the
 // keyboard, and the loss test that leads to the end screen.
 #include "DOS/dos.h"
+#include "DOS/keys.h"
 #include "NURV/NURV.h"
 #include "VELMORAN/rules.h"
 #include "VELMORAN/screens.h"
@@ -16,13 +17,6 @@ void resetPlayScreen() {
 }
 
 namespace {
-
-constexpr int KEY_EXTENDED = 0;
-constexpr int KEY_ESC = 27;
-constexpr int KEY_UP = 72;
-constexpr int KEY_DOWN = 80;
-constexpr int KEY_LEFT = 75;
-constexpr int KEY_RIGHT = 77;
 
 void drawCell(uint16_t x, uint16_t y, uint8_t c) {
     if (c == CELL_FACTORY) {
@@ -62,16 +56,16 @@ void cellPass() {
 // arrow at the edge moves nothing.
 void scroll(int scanCode) {
     switch (scanCode) {
-    case KEY_UP:
+    case dos::SCAN_UP:
         if (play.curY > 0) --play.curY;
         break;
-    case KEY_DOWN:
+    case dos::SCAN_DOWN:
         if (play.curY < MAX_CUR_Y) ++play.curY;
         break;
-    case KEY_LEFT:
+    case dos::SCAN_LEFT:
         if (play.curX > 0) --play.curX;
         break;
-    case KEY_RIGHT:
+    case dos::SCAN_RIGHT:
         if (play.curX < MAX_CUR_X) ++play.curX;
         break;
     default:
@@ -102,11 +96,11 @@ Screen playScreen() {
         if (dos::kbhit()) {
             int key = dos::getch();
             play.input = static_cast<uint8_t>(key);
-            if (key == KEY_EXTENDED) {
+            if (key == dos::KEY_EXTENDED) {
                 key = dos::getch();
                 play.input = static_cast<uint8_t>(key);
                 scroll(key);
-            } else if (key == KEY_ESC) {
+            } else if (key == dos::KEY_ESC) {
                 nurv::setMouseStatus(2);
                 return Screen::mainMenu;
             } else if (key == 'Q' || key == 'q') {

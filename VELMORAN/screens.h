@@ -3,7 +3,6 @@
 // so going back and forth between screens never nests calls.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "VELMORAN/toolkit.h"
@@ -18,9 +17,6 @@ enum class Screen : uint8_t {
     quit,    // the player left: exit status 0
     failed,  // the map could not be allocated: exit status 1
 };
-
-// The screen being shown, for whoever watches the program run.
-extern Screen currentScreen;
 
 // The play screen's values, set afresh each time it is entered; the end
 // screen goes on reading and writing `input`.
@@ -43,9 +39,6 @@ extern button newgBtn, loadBtn, optiBtn, quitBtn;
 extern button ngPlay, ngBack, ngSett, ngRand, ngCheckHous;
 extern button tilet;
 extern uint8_t redrawMinimap;
-
-// Where the map's block comes from (malloc); a test can make it fail.
-extern void* (*allocateMap)(size_t size);
 
 // Each enters its screen, runs its passes and returns the screen that
 // follows. They throw dos::QuitRequest when the machine is told to quit.

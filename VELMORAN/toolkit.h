@@ -46,7 +46,7 @@ button createButton(uint16_t x, uint16_t y, const char* s);
 button createIconButton(uint16_t x, uint16_t y, uint8_t s);
 button createCheckbox(uint16_t x, uint16_t y);
 void updateCheckbox(uint8_t i, uint16_t x, uint16_t y);
-int8_t testBtn(const button* b);
+int8_t testBtn(const button* widget);
 
 // --- software cursor -------------------------------------------------------------
 void mouseShow();     // saves the square under the pointer, draws the cursor, retrace()

@@ -19,10 +19,14 @@
 
 #include "DOS/dos.h"
 #include "DOS/headless.h"
+#include "DOS/keys.h"
+#include "DOS/machine.h"
 #include "NURV/FILE/BMP.h"
 #include "NURV/NURV.h"
 #include "VELMORAN/game.h"
 #include "VELMORAN/rules.h"
+#include "VELMORAN/screens.h"
+#include "VELMORAN/seams.h"
 #include "VELMORAN/toolkit.h"
 
 namespace {
@@ -151,7 +155,7 @@ void runGame(benchmark::State& state, Target target) {
             if (!velmoran::gameMap) return;  // still on the main menu
             if (target == Target::newGame) {
                 inTarget = true;  // Generate stays held: a new map every pass
-            } else if (dos::headless::mouseCursorShown()) {  // only the play screen shows the driver's pointer
+            } else if (velmoran::currentScreen == velmoran::Screen::play) {
                 inTarget = true;
                 dos::headless::setMouse(IDLE_MOUSE_X, IDLE_MOUSE_Y, 0);
                 if (target == Target::idlePlay)
@@ -169,12 +173,12 @@ void runGame(benchmark::State& state, Target target) {
         if (target == Target::arrowKey) {
             // Right and left by turns, so the view moves every frame and
             // never reaches the map's edge.
-            dos::headless::pushExtendedKey(right ? 77 : 75);
+            dos::headless::pushExtendedKey(right ? dos::SCAN_RIGHT : dos::SCAN_LEFT);
             right = !right;
         }
         if (!state.KeepRunning()) {
             finished = true;
-            dos::headless::requestQuit();
+            dos::machine::requestQuit();
         }
     });
     int status = velmoran::run();

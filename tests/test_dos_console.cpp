@@ -5,10 +5,12 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "DOS/core.h"
 #include "DOS/dos.h"
 #include "DOS/headless.h"
+#include "DOS/machine.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ protected:
     // glyph pixels 15, all others 0.
     static bool cellShows(int col, int row, char ch) {
         const uint8_t* glyph = dos::core::font8x8[ch - dos::core::FONT_FIRST];
-        const uint8_t* frame = dos::headless::frame();
+        const uint8_t* frame = dos::machine::vgaWindow();
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x) {
                 uint8_t want = (glyph[y] & (0x80 >> x)) ? 15 : 0;
@@ -38,7 +40,7 @@ protected:
     }
 
     static bool cellIs(int col, int row, uint8_t colour) {
-        const uint8_t* frame = dos::headless::frame();
+        const uint8_t* frame = dos::machine::vgaWindow();
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
                 if (frame[(row * 8 + y) * 320 + col * 8 + x] != colour) return false;
@@ -59,7 +61,7 @@ TEST_F(Console, Column73Row19LandsBesideThePlayView) {
     dos::gotoxy(73, 19);
     EXPECT_EQ(dos::cprintf("X"), 1);
     EXPECT_TRUE(cellShows(32, 18, 'X'));  // pixel column 256, pixel row 144
-    const uint8_t* frame = dos::headless::frame();
+    const uint8_t* frame = dos::machine::vgaWindow();
     // The glyph's whole cell was written, nothing outside it.
     int changed = 0;
     for (uint32_t i = 0; i < dos::machine::FRAME_SIZE; ++i) {
@@ -131,6 +133,19 @@ TEST_F(Console, CprintfFormatsLikePrintfAndCountsCharacters) {
             EXPECT_TRUE(cellShows(i, 0, expected[i])) << "cell " << i;
     }
     EXPECT_EQ(dos::cprintf("%s", ""), 0);
+}
+
+TEST_F(Console, CputsWritesWhatCprintfOfTheTextWrites) {
+    // A text with a line end, a wrap past the 40th cell and a percent sign
+    // that cputs must not take as a format.
+    const char* text = "50% off\nand a line longer than the forty cells of a row";
+    dos::gotoxy(37, 3);
+    dos::cprintf("%s", text);
+    const std::vector<uint8_t> byCprintf(dos::memory(0xA000, 0), dos::memory(0xA000, 0) + 64000);
+    SetUp();
+    dos::gotoxy(37, 3);
+    EXPECT_EQ(dos::cputs(text), 0);
+    EXPECT_EQ(std::memcmp(dos::memory(0xA000, 0), byCprintf.data(), 64000), 0);
 }
 
 }  // namespace

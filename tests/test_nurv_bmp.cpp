@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,8 @@ struct SignatureCase {
     int result;
 };
 
+void PrintTo(const SignatureCase& c, std::ostream* out) { *out << c.signature; }
+
 class BmpSignature : public ::testing::TestWithParam<SignatureCase> {};
 
 TEST_P(BmpSignature, OnlyTheSixExactSignaturesAreRead) {
@@ -116,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Signatures, BmpSignature,
                                            SignatureCase{"IC", 0}, SignatureCase{"PT", 0},
                                            SignatureCase{"CI", 0}, SignatureCase{"CP", 0},
                                            SignatureCase{"bm", -1}, SignatureCase{"Bm", -1},
-                                           SignatureCase{"MB", -1}, SignatureCase{"II", -1}));
+                                           SignatureCase{"MB", -1}, SignatureCase{"II", -1}),
+                         ::testing::PrintToStringParamName());
 
 TEST(BmpHeader, FortyByteHeaderFillsEveryMemberAndStopsAt54) {
     Info info;
@@ -154,6 +158,8 @@ struct SizeCase {
     long positionAfter;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << "Size" << c.headerSize; }
+
 class BmpHeaderSize : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(BmpHeaderSize, WholeInfoHeaderIsConsumed) {
@@ -184,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{57, 0, 71}, SizeCase{60, 0, 74}, SizeCase{64, 0, 78},
                       SizeCase{0, -2, 18}, SizeCase{41, -2, 18}, SizeCase{52, -2, 18},
                       SizeCase{55, -2, 18}, SizeCase{65, -2, 18}, SizeCase{108, -2, 18},
-                      SizeCase{124, -2, 18}, SizeCase{0x10000028, -2, 18}));
+                      SizeCase{124, -2, 18}, SizeCase{0x10000028, -2, 18}),
+    ::testing::PrintToStringParamName());
 
 TEST(BmpHeader, TwelveByteHeaderGivesSixteenBitSizesAndZeroForWhatItLacks) {
     // A longer header first, so that every field it fills is non-zero and
@@ -245,6 +252,10 @@ struct FieldCase {
     int result;
 };
 
+void PrintTo(const FieldCase& c, std::ostream* out) {
+    *out << "Bits" << c.bitsPerPixel << "Planes" << c.planes << "Colours" << c.numberOfColors;
+}
+
 class BmpHeaderFields : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(BmpHeaderFields, ChecksAndWhatTheyLeaveWritten) {
@@ -279,7 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{32, 1, 0, 0}, FieldCase{0, 1, 0, -3}, FieldCase{3, 1, 0, -3},
                       FieldCase{15, 1, 0, -3}, FieldCase{0, 2, 0, -3},  // bits judged first
                       FieldCase{8, 0, 0, -4}, FieldCase{8, 2, 0, -4}, FieldCase{8, 1, 256, 0},
-                      FieldCase{8, 1, 257, -4}, FieldCase{8, 1, 0xFFFFFFFF, -4}));
+                      FieldCase{8, 1, 257, -4}, FieldCase{8, 1, 0xFFFFFFFF, -4}),
+    ::testing::PrintToStringParamName());
 
 TEST(BmpHeader, FieldsMissingFromACutFileAreZeroNotAnEarlierFilesValues) {
     Info first;
@@ -338,6 +350,10 @@ struct PaletteCase {
     size_t entryBytes;
 };
 
+void PrintTo(const PaletteCase& c, std::ostream* out) {
+    *out << "Header" << c.headerSize << "Bits" << c.bitsPerPixel << "Colours" << c.numberOfColors;
+}
+
 class BmpPalette : public ::testing::TestWithParam<PaletteCase> {};
 
 TEST_P(BmpPalette, FullTableIsReadDirectlyBehindTheHeader) {
@@ -372,7 +388,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PaletteCase{40, 4, 0, 16, 4}, PaletteCase{40, 2, 0, 4, 4},
                       PaletteCase{40, 1, 2, 2, 4}, PaletteCase{12, 8, 0, 256, 3},
                       PaletteCase{12, 1, 0, 2, 3}, PaletteCase{56, 4, 0, 16, 4},
-                      PaletteCase{60, 4, 0, 16, 4}, PaletteCase{64, 8, 0, 256, 4}));
+                      PaletteCase{60, 4, 0, 16, 4}, PaletteCase{64, 8, 0, 256, 4}),
+    ::testing::PrintToStringParamName());
 
 TEST(BmpPalette, DeepPicturesHaveNoTableAndNothingIsRead) {
     for (uint32_t bits : {16u, 24u, 32u, 3u}) {
@@ -428,6 +445,8 @@ struct RowCase {
     Bytes expected;  // block, top row first
 };
 
+void PrintTo(const RowCase& c, std::ostream* out) { *out << c.name; }
+
 class BmpRows : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(BmpRows, RowsAreUnpackedAndFillerSkipped) {
@@ -476,7 +495,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {10, 11, 12, 13, 14, 20, 21, 22, 23, 24}},
         RowCase{"topDownOneBit", 1, 10, -2, {0xC0, 0x40, 0xEE, 0xEE, 0x00, 0x80, 0xEE, 0xEE},
                 {1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}}),
-    [](const ::testing::TestParamInfo<RowCase>& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 struct RefusalCase {
     const char* name;
@@ -485,6 +504,8 @@ struct RefusalCase {
     uint16_t bits;
     uint32_t compression;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 class BmpDataRefused : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -509,7 +530,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"productWrapsIn32Bits", 65536, 65537, 8, 0},
                       RefusalCase{"mostNegativeHeight", 1, INT32_MIN, 8, 0},
                       RefusalCase{"largestSizes", INT32_MAX, INT32_MAX, 8, 0}),
-    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 TEST(BmpData, PictureWithoutFillerCutShortIsRefused) {
     // 8 bits, 4 x 3: rows need no filler, so the whole picture is one run.
@@ -643,6 +664,12 @@ struct FixtureCase {
     uint32_t colours;  // colours in the pattern
 };
 
+// The file's name without its extension.
+void PrintTo(const FixtureCase& c, std::ostream* out) {
+    const std::string file = c.file;
+    *out << file.substr(0, file.find('.'));
+}
+
 class BmpFixture : public ::testing::TestWithParam<FixtureCase> {};
 
 TEST_P(BmpFixture, EveryPixelHasThePatternColour) {
@@ -689,7 +716,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FixtureCase{"bmp_netpbm_os2_4bit_5x9.bmp", 12, 4, 5, 9, 16},
                       FixtureCase{"bmp_pil_8bit_17x16.bmp", 40, 8, 17, 16, 256},
                       FixtureCase{"bmp_pil_1bit_9x7.bmp", 40, 1, 9, 7, 2},
-                      FixtureCase{"bmp_pil_1bit_272x241.bmp", 40, 1, 272, 241, 2}));
+                      FixtureCase{"bmp_pil_1bit_272x241.bmp", 40, 1, 272, 241, 2}),
+    ::testing::PrintToStringParamName());
 
 TEST(BmpFixture, VersionFiveHeaderIsRefused) {
     const Bytes file = testsupport::readFile(std::string(VELMORAN_TEST_DATA) + "/bmp_im_v5_4bit_5x9.bmp");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DOS/headless.h"
+#include "DOS/machine.h"
 #include "NURV/NURV.h"
 
 namespace {
@@ -30,7 +31,7 @@ TEST_F(Mouse, InitNotesTwoButtonsShowsTheCursorAndKeepsTheRest) {
     EXPECT_EQ(m.buttonLeft, 1);
     EXPECT_EQ(m.buttonRight, 0);
     EXPECT_EQ(m.buttonMiddle, 1);
-    EXPECT_TRUE(dos::headless::mouseCursorShown());
+    EXPECT_TRUE(dos::machine::mouseCursorShown());
     // The last request was "show": AX 1, with BX still 0 from the reset.
     EXPECT_EQ(nurv::in.x.ax, 1);
     EXPECT_EQ(nurv::in.x.bx, 0);
@@ -40,9 +41,9 @@ TEST_F(Mouse, StatusSwitchesTheDriversCursor) {
     nurv::mouse m{};
     nurv::initMouse(&m);
     nurv::setMouseStatus(2);
-    EXPECT_FALSE(dos::headless::mouseCursorShown());
+    EXPECT_FALSE(dos::machine::mouseCursorShown());
     nurv::setMouseStatus(1);
-    EXPECT_TRUE(dos::headless::mouseCursorShown());
+    EXPECT_TRUE(dos::machine::mouseCursorShown());
 }
 
 TEST_F(Mouse, GetStatusSplitsTheButtonBits) {
@@ -61,7 +62,6 @@ TEST_F(Mouse, GetStatusSplitsTheButtonBits) {
         EXPECT_EQ(m.buttonMiddle, c.middle) << c.bits;
         EXPECT_EQ(m.buttons, 2);
         EXPECT_EQ(m.x, 639);
-        EXPECT_EQ(m.x / 2, 319);
         EXPECT_EQ(m.y, 199);
     }
 }

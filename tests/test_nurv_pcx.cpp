@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,13 @@ struct HeaderCase {
     long positionAfter;
 };
 
+// The field the changed byte belongs to, and its new value.
+void PrintTo(const HeaderCase& c, std::ostream* out) {
+    const char* field = c.at == 0 ? "Manufacturer" : c.at == 1 ? "Version" : c.at == 2 ? "Encoding"
+                      : c.at == 3 ? "BitsPerPixel" : c.at == 64 ? "Reserved" : "Byte";
+    *out << field << int{c.value};
+}
+
 class PcxHeaderChecks : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(PcxHeaderChecks, EachFieldIsJudgedRightAfterItIsRead) {
@@ -131,12 +139,13 @@ TEST_P(PcxHeaderChecks, EachFieldIsJudgedRightAfterItIsRead) {
 INSTANTIATE_TEST_SUITE_P(
     Fields, PcxHeaderChecks,
     ::testing::Values(HeaderCase{1, 0, 0, 128}, HeaderCase{1, 3, 0, 128},
-                      HeaderCase{0, 11, -1, 1}, HeaderCase{0, 0x0B, -1, 1},
+                      HeaderCase{0, 11, -1, 1}, HeaderCase{0, 0, -1, 1},
                       HeaderCase{1, 6, -2, 2}, HeaderCase{1, 255, -2, 2},
                       HeaderCase{2, 0, -3, 3}, HeaderCase{2, 2, -3, 3},
                       HeaderCase{3, 1, 0, 128}, HeaderCase{3, 2, 0, 128}, HeaderCase{3, 4, 0, 128},
                       HeaderCase{3, 0, -4, 4}, HeaderCase{3, 3, -4, 4}, HeaderCase{3, 24, -4, 4},
-                      HeaderCase{64, 1, -6, 65}));
+                      HeaderCase{64, 1, -6, 65}),
+    ::testing::PrintToStringParamName());
 
 TEST(PcxHeader, WithoutHeaderColourStorageTheColoursArePassedOver) {
     FILE* f = testsupport::openBytes(header());
@@ -187,6 +196,8 @@ struct PacketCase {
     long positionAfter;
 };
 
+void PrintTo(const PacketCase& c, std::ostream* out) { *out << c.name; }
+
 class PcxPackets : public ::testing::TestWithParam<PacketCase> {};
 
 TEST_P(PcxPackets, DecodeIntoTheBlock) {
@@ -213,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
         PacketCase{"runCrossesScanLines", 2, 1, {0x05, 0xC5, 0x09}, {5, 9, 9, 9, 9, 9}, 3},
         PacketCase{"runCutAtTheEnd", 1, 1, {0xC6, 0x09, 0xAA}, {9, 9, 9, 9}, 2},
         PacketCase{"longestRun", 62, 0, {0xFF, 0x44}, Bytes(63, 0x44), 2}),
-    [](const ::testing::TestParamInfo<PacketCase>& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 TEST(PcxData, WholePictureLeavesTheStreamAtThePaletteMarker) {
     // 320 x 200, 8 bits: row y holds 320 bytes of y, packed as five runs of
@@ -330,6 +341,12 @@ struct FixtureCase {
     uint32_t (*pattern)(uint32_t, uint32_t, uint32_t);
 };
 
+// The file's name without its extension.
+void PrintTo(const FixtureCase& c, std::ostream* out) {
+    const std::string file = c.file;
+    *out << file.substr(0, file.find('.'));
+}
+
 class PcxFixture : public ::testing::TestWithParam<FixtureCase> {};
 
 TEST_P(PcxFixture, EveryPixelHasThePatternColour) {
@@ -372,6 +389,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FixtureCase{"pcx_im_8bit_20x14.pcx", 20, 14, patternIndex},
                       FixtureCase{"pcx_netpbm_8bit_20x14.pcx", 20, 14, patternIndex},
                       FixtureCase{"pcx_pil_8bit_20x14.pcx", 20, 14, patternIndex},
-                      FixtureCase{"pcx_pil_8bit_300x220.pcx", 300, 220, stripesIndex}));
+                      FixtureCase{"pcx_pil_8bit_300x220.pcx", 300, 220, stripesIndex}),
+    ::testing::PrintToStringParamName());
 
 }  // namespace

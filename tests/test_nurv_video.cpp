@@ -35,11 +35,11 @@ TEST_F(Video, PointersReachTheMachinesMemory) {
 }
 
 TEST_F(Video, ClockReadsTheLowHalfOfTheTickCount) {
-    dos::headless::setTicks(0x0012FFF0);
+    dos::machine::setTicks(0x0012FFF0);
     nurv::getVideo();  // a call into the machine brings the count up to date
     uint16_t t = *nurv::clock;
     EXPECT_GE(t, 0xFFF0);
-    dos::headless::setTicks(0x00340005);
+    dos::machine::setTicks(0x00340005);
     nurv::getVideo();
     EXPECT_GE(*nurv::clock, 5);
     EXPECT_LT(*nurv::clock, 100);
@@ -76,9 +76,9 @@ TEST_F(Video, FetchReadsWhatEitherPlotWrote) {
 }
 
 TEST_F(Video, UndisplayedTailDoesNotReachTheFrame) {
-    std::vector<uint8_t> shown(dos::headless::frame(), dos::headless::frame() + dos::machine::FRAME_SIZE);
+    std::vector<uint8_t> shown(dos::machine::vgaWindow(), dos::machine::vgaWindow() + dos::machine::FRAME_SIZE);
     for (uint32_t pos = 64000; pos <= 65535; ++pos) nurv::plotLinearPixel(uint16_t(pos), 77);
-    EXPECT_EQ(std::memcmp(shown.data(), dos::headless::frame(), shown.size()), 0);
+    EXPECT_EQ(std::memcmp(shown.data(), dos::machine::vgaWindow(), shown.size()), 0);
     EXPECT_EQ(dos::machine::vgaWindow()[65535], 77);
 }
 
@@ -90,7 +90,7 @@ TEST_F(Video, SetVideoReturnsThePreviousMode) {
     EXPECT_EQ(nurv::getVideo(), 0x13);
     EXPECT_EQ(dos::machine::vgaWindow()[5], 0);  // the mode set cleared the frame
     EXPECT_EQ(nurv::setVideo(0x03), 0x13);
-    EXPECT_EQ(dos::headless::videoMode(), 0x03);
+    EXPECT_EQ(dos::machine::videoMode(), 0x03);
     // What the last request left in the blocks.
     EXPECT_EQ(nurv::in.h.ah, 0x00);
     EXPECT_EQ(nurv::in.h.al, 0x03);
@@ -117,7 +117,7 @@ TEST_F(Video, SetPaletteWritesIndexZeroThenSixBitComponents) {
         EXPECT_EQ(log[i].port, expected[i].port) << i;
         EXPECT_EQ(log[i].value, expected[i].value) << i;
     }
-    const uint8_t* dac = dos::headless::dac();
+    const uint8_t* dac = dos::machine::dac();
     EXPECT_EQ(dac[0], 63);
     EXPECT_EQ(dac[1], 32);
     EXPECT_EQ(dac[2], 0);
@@ -125,16 +125,16 @@ TEST_F(Video, SetPaletteWritesIndexZeroThenSixBitComponents) {
 }
 
 TEST_F(Video, SetPaletteLeavesTheColoursItIsNotGiven) {
-    std::vector<uint8_t> before(dos::headless::dac(), dos::headless::dac() + 768);
+    std::vector<uint8_t> before(dos::machine::dac(), dos::machine::dac() + 768);
     nurv::setPalette(nullptr, 0);
     ASSERT_EQ(dos::headless::portLog().size(), 1u);
     EXPECT_EQ(dos::headless::portLog()[0].port, 0x3C8);
-    EXPECT_EQ(std::memcmp(before.data(), dos::headless::dac(), 768), 0);
+    EXPECT_EQ(std::memcmp(before.data(), dos::machine::dac(), 768), 0);
 
     nurv::paletteEntry one = {40, 40, 40};
     nurv::setPalette(&one, 1);
-    EXPECT_EQ(dos::headless::dac()[0], 10);
-    EXPECT_EQ(std::memcmp(before.data() + 3, dos::headless::dac() + 3, 765), 0);
+    EXPECT_EQ(dos::machine::dac()[0], 10);
+    EXPECT_EQ(std::memcmp(before.data() + 3, dos::machine::dac() + 3, 765), 0);
 }
 
 TEST_F(Video, MoreThan256EntriesWrapToColourZero) {
@@ -142,10 +142,10 @@ TEST_F(Video, MoreThan256EntriesWrapToColourZero) {
     pal[0] = {100, 100, 100};
     pal[256] = {200, 204, 208};
     nurv::setPalette(pal.data(), 257);
-    EXPECT_EQ(dos::headless::dac()[0], 50);
-    EXPECT_EQ(dos::headless::dac()[1], 51);
-    EXPECT_EQ(dos::headless::dac()[2], 52);
-    EXPECT_EQ(dos::headless::dac()[3], 2);
+    EXPECT_EQ(dos::machine::dac()[0], 50);
+    EXPECT_EQ(dos::machine::dac()[1], 51);
+    EXPECT_EQ(dos::machine::dac()[2], 52);
+    EXPECT_EQ(dos::machine::dac()[3], 2);
 }
 
 }  // namespace

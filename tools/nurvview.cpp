@@ -16,6 +16,7 @@
 #include <string>
 
 #include "DOS/dos.h"
+#include "DOS/keys.h"
 #include "DOS/sdl.h"
 #include "NURV/FILE/BMP.h"
 #include "NURV/FILE/PCX.h"
@@ -26,9 +27,10 @@ namespace {
 constexpr int SCREEN_WIDTH = 320;
 constexpr int SCREEN_HEIGHT = 200;
 constexpr uint8_t MODE_13H = 0x13;
-constexpr int ESC = 27;
 
-struct Picture {
+// A picture as the library's readers return it: pixels top row first, and
+// its palette.
+struct DecodedPicture {
     int32_t width = 0;
     int32_t height = 0;
     size_t stride = 0;        // bytes from one row to the next in pixels
@@ -38,7 +40,7 @@ struct Picture {
     uint16_t colours = 0;     // entries in palette
 };
 
-void release(Picture* picture) {
+void release(DecodedPicture* picture) {
     std::free(picture->pixels);
     std::free(picture->palette);
     picture->pixels = nullptr;
@@ -47,7 +49,7 @@ void release(Picture* picture) {
 
 // Reads a BMP through the library's readers; an empty string when it worked,
 // otherwise why not.
-std::string readBmp(FILE* file, Picture* picture) {
+std::string readBmp(FILE* file, DecodedPicture* picture) {
     nurv::bmpHeader header{};
     int8_t result = nurv::readImageBitmapHeader(file, &header);
     if (result != 0) return "BMP header result " + std::to_string(result);
@@ -66,7 +68,7 @@ std::string readBmp(FILE* file, Picture* picture) {
     return "";
 }
 
-std::string readPcx(FILE* file, Picture* picture) {
+std::string readPcx(FILE* file, DecodedPicture* picture) {
     nurv::paletteEntry headerColours[16] = {};
     nurv::pcxHeader header{};
     header.egaPalette = headerColours;
@@ -95,7 +97,7 @@ std::string readPcx(FILE* file, Picture* picture) {
 
 // A PCX file starts with the manufacturer byte 10; anything else is taken
 // to the BMP reader, which names what it refuses.
-std::string readPicture(FILE* file, Picture* picture) {
+std::string readPicture(FILE* file, DecodedPicture* picture) {
     int first = std::fgetc(file);
     std::rewind(file);
     return first == 0x0A ? readPcx(file, picture) : readBmp(file, picture);
@@ -106,7 +108,7 @@ int squaredDistance(const nurv::paletteEntry& a, const nurv::paletteEntry& b) {
     return dr * dr + dg * dg + db * db;
 }
 
-uint8_t pixelAt(const Picture& picture, int x, int y) {
+uint8_t pixelAt(const DecodedPicture& picture, int x, int y) {
     size_t at = static_cast<size_t>(y) * picture.stride + static_cast<size_t>(x);
     return at < picture.size ? picture.pixels[at] : 0;
 }
@@ -114,7 +116,7 @@ uint8_t pixelAt(const Picture& picture, int x, int y) {
 // The palette index that stands out most from everything the outline
 // touches: the picture's last column and row, and the background (index 0).
 // Among equals, the one farthest from the picture's average colour.
-uint8_t outlineColour(const Picture& picture, int shownWidth, int shownHeight) {
+uint8_t outlineColour(const DecodedPicture& picture, int shownWidth, int shownHeight) {
     bool touched[256] = {};
     touched[0] = true;
     for (int y = 0; y < shownHeight; ++y) touched[pixelAt(picture, shownWidth - 1, y)] = true;
@@ -153,7 +155,7 @@ uint8_t outlineColour(const Picture& picture, int shownWidth, int shownHeight) {
     return best;
 }
 
-void drawPicture(const Picture& picture, int shownWidth, int shownHeight) {
+void drawPicture(const DecodedPicture& picture, int shownWidth, int shownHeight) {
     for (int y = 0; y < shownHeight; ++y)
         for (int x = 0; x < shownWidth; ++x)
             nurv::plotPixel(static_cast<uint16_t>(x), static_cast<uint16_t>(y), pixelAt(picture, x, y));
@@ -174,8 +176,8 @@ void show(FILE* sound) {
         dos::retrace();
         while (dos::kbhit()) {
             int key = dos::getch();
-            if (key == ESC) return;
-            if (key == 0) dos::getch();  // the scan code of a key without a character
+            if (key == dos::KEY_ESC) return;
+            if (key == dos::KEY_EXTENDED) dos::getch();  // the scan code that follows
         }
     }
 }
@@ -195,7 +197,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "nurvview: cannot open %s: %s\n", picturePath, std::strerror(errno));
         return 1;
     }
-    Picture picture;
+    DecodedPicture picture;
     std::string problem = readPicture(file, &picture);
     std::fclose(file);
     if (!problem.empty()) {

@@ -1,29 +1,54 @@
-// Tile sheets for game tests: a BMP written from a table, with every tile a
-// solid colour of its own so a frame tells which tile was drawn where.
+// Tile sheets for the tests that run the game, the folders that hold them
+// as DATA/TILE.BMP, and the one table of sheets the game must refuse.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "support/bmp_file.h"
+
 namespace gametest {
 
-// The colour of every pixel of tile (column, row) in the sheet sheetBmp() draws.
+using Bytes = std::vector<unsigned char>;
+
+// Colour table entry k of every sheet here, on the 0..255 scale:
+// (k, 255 - k, (37 k + 11) mod 256).
+std::array<uint8_t, 3> sheetColour(int k);
+
+// The standard sheet: 256 x 160, 8 bits, a 40-byte header, every tile one
+// solid colour of its own (tileColour), so a frame tells which tile was
+// drawn where.
 uint8_t tileColour(int column, int row);
+Bytes sheetBmp();
 
-// A 256 x 160, 8-bit BMP with a 40-byte header; each tile filled with
-// tileColour. Palette entry k is (k, 255 - k, k / 2).
-std::vector<unsigned char> sheetBmp();
+// A sheet of any shape, depth and header whose pixels differ within every
+// tile (patternPixel), so a frame tells whether each pixel came from its
+// place; beyond the sheet's own pixels a tile reads 0.
+uint8_t patternPixel(int x, int y, uint16_t bitsPerPixel);
+Bytes patternBmp(const testsupport::BmpShape& shape);
 
-// A BMP of `bits` per pixel (1, 2, 4 or 8), width x height, all pixels 1.
-std::vector<unsigned char> plainBmp(int width, int height, int bits);
+// A fresh temporary folder holding DATA/TILE.BMP with these bytes, removed
+// when the test program ends.
+std::string folderWithSheet(const Bytes& bytes);
 
-// A fresh empty temporary folder, removed when the test program ends.
-std::string tempFolder();
+// A sheet the game refuses, and all it writes on stderr then.
+struct RefusedSheet {
+    const char* name;
+    bool present;  // false: no DATA/TILE.BMP at all
+    Bytes bytes;
+    const char* message;
+};
+void PrintTo(const RefusedSheet& sheet, std::ostream* out);
 
-// A fresh temporary folder holding DATA/TILE.BMP with the given bytes.
-std::string folderWithSheet(const std::vector<unsigned char>& bytes);
+// Every way the tile sheet can be refused, each with its message; run both
+// in process and by the real program.
+const std::vector<RefusedSheet>& refusedSheets();
 
-void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes);
+// A fresh temporary folder as the sheet's case has it: DATA/TILE.BMP with
+// its bytes, or no such file.
+std::string folderWith(const RefusedSheet& sheet);
 
 }  // namespace gametest

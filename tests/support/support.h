@@ -1,4 +1,5 @@
-// Helpers shared by the test programs.
+// Helpers every test program shares: bytes of little-endian files, streams
+// over bytes, and files in temporary folders.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,13 @@ FILE* openBytes(const std::vector<unsigned char>& bytes);
 // The whole content of a file; empty when it cannot be read.
 std::vector<unsigned char> readFile(const std::string& path);
 
-// A fresh empty directory under the system's temporary folder.
+// Writes `bytes` as the whole file at `path`; throws when it cannot.
+void writeFile(const std::string& path, const std::vector<unsigned char>& bytes);
+
+// A fresh empty folder under $TMPDIR (or /tmp), removed with everything in
+// it when the test program ends. Throws std::runtime_error, failing the
+// test, when no folder can be made: a caller never goes on with "" and
+// writes into the root.
 std::string makeTempDir();
 
 }  // namespace testsupport

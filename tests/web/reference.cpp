@@ -17,8 +17,9 @@
 
 #include "DOS/dos.h"
 #include "DOS/headless.h"
+#include "DOS/machine.h"
 #include "VELMORAN/game.h"
-#include "VELMORAN/screens.h"
+#include "VELMORAN/seams.h"
 #include "VELMORAN/toolkit.h"
 
 namespace {
@@ -68,12 +69,12 @@ bool captureMenu(Capture* capture) {
         seenRetraces = dos::headless::retraces();
         if (velmoran::currentScreen != velmoran::Screen::mainMenu || !capture->menu.empty())
             return;
-        capture->palette = palette(dos::headless::dac());
-        capture->menu = throughPalette(dos::headless::frame(), WIDTH * HEIGHT, capture->palette);
+        capture->palette = palette(dos::machine::dac());
+        capture->menu = throughPalette(dos::machine::vgaWindow(), WIDTH * HEIGHT, capture->palette);
         if (velmoran::tileData && velmoran::b.wide == SHEET_WIDTH && velmoran::b.tall >= SHEET_HEIGHT)
             capture->sheet = throughPalette(velmoran::tileData, SHEET_WIDTH * SHEET_HEIGHT,
                                             capture->palette);
-        dos::headless::requestQuit();
+        dos::machine::requestQuit();
     });
     const int status = velmoran::run();
     dos::headless::onPoll(nullptr);
@@ -93,7 +94,7 @@ std::vector<uint8_t> glyphs() {
     dos::gotoxy(1, 1);
     for (int code = FIRST_GLYPH; code <= LAST_GLYPH; ++code) dos::cprintf("%c", code);
     std::vector<uint8_t> cells;
-    const uint8_t* frame = dos::headless::frame();
+    const uint8_t* frame = dos::machine::vgaWindow();
     for (int cell = 0; cell <= LAST_GLYPH - FIRST_GLYPH; ++cell) {
         const int left = (cell % 40) * 8, top = (cell / 40) * 8;
         for (int y = 0; y < 8; ++y)

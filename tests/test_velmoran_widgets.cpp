@@ -7,6 +7,7 @@
 
 #include "DOS/dos.h"
 #include "DOS/headless.h"
+#include "DOS/machine.h"
 #include "VELMORAN/toolkit.h"
 
 namespace {
@@ -43,7 +44,7 @@ protected:
         std::free(tileData);
         tileData = nullptr;
     }
-    static uint8_t at(int x, int y) { return dos::headless::frame()[y * 320 + x]; }
+    static uint8_t at(int x, int y) { return dos::machine::vgaWindow()[y * 320 + x]; }
 
     // The 16 x 16 cell at (x, y) is solid `colour`, or with `glyph` its
     // pixel (5, 7) is the stencilled 0.

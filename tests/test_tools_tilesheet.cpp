@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "NURV/FILE/BMP.h"
+#include "support/program.h"
 #include "support/support.h"
 
 namespace {
@@ -16,25 +17,41 @@ namespace {
 const std::string COMMITTED = std::string(VELMORAN_SOURCE_DIR) + "/DATA/TILE.BMP";
 
 TEST(Tilesheet, RegeneratesTheCommittedFileByteForByte) {
-    const std::string dir = testsupport::makeTempDir();
-    ASSERT_FALSE(dir.empty());
-    const std::string out = dir + "/TILE.BMP";
-    const std::string command = std::string("'") + TILESHEET_PROGRAM + "' '" + out + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string folder = testsupport::makeTempDir();
+    testsupport::ProgramOptions options;
+    options.arguments = {"TILE.BMP"};
+    const testsupport::ProgramRun run = testsupport::runProgram(TILESHEET_PROGRAM, folder, options);
+    ASSERT_TRUE(run.ended);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string out = folder + "/TILE.BMP";
     const std::vector<unsigned char> made = testsupport::readFile(out);
     const std::vector<unsigned char> committed = testsupport::readFile(COMMITTED);
     ASSERT_FALSE(committed.empty()) << COMMITTED;
     EXPECT_EQ(made.size(), committed.size());
     EXPECT_TRUE(made == committed) << "DATA/TILE.BMP is out of date: run tilesheet DATA/TILE.BMP";
-    std::remove(out.c_str());
-    std::remove(dir.c_str());
 }
 
-TEST(Tilesheet, RefusesAMissingOrUnwritablePath) {
-    const std::string bare = std::string("'") + TILESHEET_PROGRAM + "' 2>/dev/null";
-    EXPECT_NE(std::system(bare.c_str()), 0);
-    const std::string bad = std::string("'") + TILESHEET_PROGRAM + "' /nonexistent-dir/TILE.BMP 2>/dev/null";
-    EXPECT_NE(std::system(bad.c_str()), 0);
+TEST(Tilesheet, RefusesAMissingOrUnwritablePathAndSaysWhy) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {"no path", {}, 2},
+        {"two paths", {"A.BMP", "B.BMP"}, 2},
+        {"a folder that does not exist", {"no-such-folder/TILE.BMP"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ProgramOptions options;
+        options.arguments = c.arguments;
+        const testsupport::ProgramRun run = testsupport::runProgram(TILESHEET_PROGRAM, testsupport::makeTempDir(), options);
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE(run.err, "");
+    }
 }
 
 class CommittedSheet : public ::testing::Test {

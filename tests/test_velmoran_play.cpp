@@ -1,14 +1,17 @@
-// The play screen and the end screen, driven frame by frame through run().
+// The play screen, driven frame by frame through run(): the view and its
+// water, building, scrolling, the keys, the status lines and ESC.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "DOS/dos.h"
 #include "DOS/headless.h"
+#include "DOS/keys.h"
+#include "DOS/machine.h"
 #include "VELMORAN/rules.h"
-#include "VELMORAN/screens.h"
+#include "VELMORAN/seams.h"
 #include "support/game_driver.h"
+#include "support/game_play.h"
 #include "support/game_sheet.h"
 
 namespace {
@@ -17,93 +20,25 @@ using namespace velmoran;
 using gametest::step;
 using gametest::tileColour;
 
-// A test map: land of code 2 + (x + 3y) % 30 (never 1), so every cell of a
-// view tells which map cell it shows; codes from both families occur.
-uint8_t landCode(int x, int y) {
-    uint8_t c = static_cast<uint8_t>((x + 3 * y) % 30);
-    return static_cast<uint8_t>(c == 0 ? 0 : c + 1);  // 0, 2 .. 30
-}
-
 uint8_t cellColour(uint8_t code, uint8_t waterStep) {
     if (code == CELL_WATER) return tileColour(waterStep % 16, 0);
     if (code == CELL_FACTORY) return tileColour(0, 9);
     return code < 16 ? tileColour(code, 7) : tileColour(code - 16, 8);
 }
 
-class Play : public ::testing::Test {
+class Play : public gametest::PlayingGame {
 protected:
-    static std::string folder;
-    static void SetUpTestSuite() { folder = gametest::folderWithSheet(gametest::sheetBmp()); }
-
-    // Counts violations of the rules' invariants at every frame.
-    int badFrames = 0;
-
-    void SetUp() override {
-        gametest::start(folder);
-        ASSERT_TRUE(gametest::clickAway(100, 70));
-        ASSERT_EQ(currentScreen, Screen::newGame);
-        step();  // first pass: generated
-        for (int y = 0; y < MAP_SIZE; ++y)
-            for (int x = 0; x < MAP_SIZE; ++x) gameMap[x + MAP_SIZE * y] = landCode(x, y);
-        gametest::atEachStop([this] {
-            if (currentScreen != Screen::play || gameMap == nullptr) return;
-            uint32_t factories = 0;
-            for (int n = 0; n < MAP_CELLS; ++n) factories += gameMap[n] == CELL_FACTORY;
-            if (factories != PLAYER_FACTORY || PLAYER_ANGRY < 0) ++badFrames;
-        });
-    }
-
-    // Play's top edge, outside the view's cells' reach (rows up to 192).
-    void startPlaying() {
-        ASSERT_TRUE(gametest::clickAway(300, 193));
-        ASSERT_EQ(currentScreen, Screen::play);
-        park();
-    }
-
-    void TearDown() override {
-        EXPECT_EQ(badFrames, 0);
-        gametest::finish();
-    }
-
-    // Cursor aside, clear of the view and the status lines.
-    void park() {
-        gametest::pointer(300, 180, false);
-        step();
-        step();
-    }
-
-    // Left button down for one frame at (x, y); at return the frame that
-    // acted on it has run its cell pass.
-    void tap(int x, int y) {
-        gametest::pointer(x, y, true);
-        step();
-        gametest::pointer(300, 180, false);
-        step();
-    }
-
-    void key(uint8_t c) {
-        dos::headless::pushKey(c, 0);
-        step();
-    }
-    void arrow(uint8_t scan) {
-        dos::headless::pushExtendedKey(scan);
-        step();
-    }
-
-    uint8_t& cell(int x, int y) { return gameMap[x + MAP_SIZE * y]; }
-
     // The view shows the map from (ox, oy), water in step `w`.
     void expectView(int ox, int oy, uint8_t w) {
         for (int i = 0; i < 16; ++i)
             for (int j = 0; j < 12; ++j) {
-                uint8_t want = cellColour(cell(ox + i, oy + j), w);
+                const uint8_t want = cellColour(cell(ox + i, oy + j), w);
                 ASSERT_EQ(gametest::pixel(16 * i + 8, 16 * j + 8), want) << "view cell " << i << "," << j;
             }
     }
 
     std::string status(int row) { return gametest::consoleText(row, 73, 8); }
 };
-std::string Play::folder;
 
 TEST_F(Play, EnteringShowsTheWholeViewAndTheDriversPointer) {
     cell(3, 4) = CELL_WATER;
@@ -111,7 +46,7 @@ TEST_F(Play, EnteringShowsTheWholeViewAndTheDriversPointer) {
     EXPECT_EQ(PLAYER_MONEY, 100000);
     EXPECT_EQ(PLAYER_ANGRY, 0);
     EXPECT_EQ(PLAYER_FACTORY, 0u);
-    EXPECT_TRUE(dos::headless::mouseCursorShown());
+    EXPECT_TRUE(dos::machine::mouseCursorShown());
     expectView(0, 0, play.waterTimer);
     EXPECT_EQ(gametest::pixel(256, 0), 6);
     EXPECT_EQ(gametest::pixel(0, 192), 6);
@@ -138,8 +73,8 @@ TEST_F(Play, WaterAnimatesIn17StepsOtherCellsOnlyWhenDrawn) {
     cycle += "bcdefghijklmnopa";
     EXPECT_NE((cycle + cycle).find(seen), std::string::npos) << seen;
     EXPECT_EQ(gametest::pixel(16, 16), 9);
-    arrow(77);
-    arrow(75);  // back where it was: the view is drawn afresh
+    arrow(dos::SCAN_RIGHT);
+    arrow(dos::SCAN_LEFT);  // back where it was: the view is drawn afresh
     EXPECT_EQ(gametest::pixel(16, 16), cellColour(cell(1, 1), 0));
 }
 
@@ -210,25 +145,25 @@ TEST_F(Play, ACrossingOfFourCellsBuildsFourAndLoses) {
 
 TEST_F(Play, ArrowsScrollOneCellAndStopAtTheMapsEdges) {
     startPlaying();
-    arrow(77);  // right
+    arrow(dos::SCAN_RIGHT);  // right
     step();
     EXPECT_EQ(play.curX, 1);
     expectView(1, 0, play.waterTimer);
-    arrow(80);  // down
+    arrow(dos::SCAN_DOWN);  // down
     step();
     EXPECT_EQ(play.curY, 1);
     expectView(1, 1, play.waterTimer);
-    arrow(75);
-    arrow(72);
-    arrow(72);  // already at the top
-    arrow(75);  // already at the left
+    arrow(dos::SCAN_LEFT);
+    arrow(dos::SCAN_UP);
+    arrow(dos::SCAN_UP);  // already at the top
+    arrow(dos::SCAN_LEFT);  // already at the left
     step();
     EXPECT_EQ(play.curX, 0);
     EXPECT_EQ(play.curY, 0);
     expectView(0, 0, play.waterTimer);
     for (int k = 0; k < 130; ++k) {
-        arrow(77);
-        arrow(80);
+        arrow(dos::SCAN_RIGHT);
+        arrow(dos::SCAN_DOWN);
     }
     step();
     EXPECT_EQ(play.curX, 112);
@@ -249,9 +184,10 @@ TEST_F(Play, QAndqRunTheQActionOtherKeysNothing) {
     key('q');
     EXPECT_EQ(PLAYER_MONEY, 50001);
     EXPECT_EQ(PLAYER_ANGRY, 0);  // -1 clamped at the frame's end
+    // H, P, K and M are the arrows' scan codes taken as characters.
     for (uint8_t c : {'a', 'H', 'P', 'K', 'M', '1', ' ', '\r'}) key(c);
-    arrow(59);  // F1
-    arrow(16);  // the scan code of Q, as an extended key
+    arrow(dos::SCAN_F1);
+    arrow(16);  // the scan code of the Q key, as a key without a character
     EXPECT_EQ(PLAYER_MONEY, 50001);
     EXPECT_EQ(PLAYER_ANGRY, 0);
     EXPECT_EQ(play.curX, 0);
@@ -288,98 +224,14 @@ TEST_F(Play, EscReturnsToTheMenuWithoutAnEndScreen) {
     startPlaying();
     tap(8, 8);
     tap(40, 8);
-    key(27);
+    key(dos::KEY_ESC);
     EXPECT_EQ(currentScreen, Screen::mainMenu);
     EXPECT_EQ(gameMap, nullptr);
-    EXPECT_FALSE(dos::headless::mouseCursorShown());
+    EXPECT_FALSE(dos::machine::mouseCursorShown());
     step();
     EXPECT_EQ(gametest::pixel(64, 64), tileColour(0, 1));
-    EXPECT_TRUE(gametest::clickAway(64, 118));  // Quit
+    EXPECT_TRUE(gametest::clickAway(gametest::QUIT));
     EXPECT_EQ(gametest::finish(), 0);
-}
-
-class End : public Play {
-protected:
-    // The end screen's rows read back from the frame.
-    std::string row(int r) { return gametest::consoleText(r, 1, 40); }
-    static std::string pad(const std::string& s) { return s + std::string(40 - s.size(), ' '); }
-};
-
-TEST_F(End, LostByMoneyNamesBankruptcy) {
-    startPlaying();
-    tap(8, 8);
-    tap(24, 8);
-    EXPECT_EQ(currentScreen, Screen::play);
-    tap(40, 8);  // the third factory: money -50000
-    step();
-    ASSERT_EQ(currentScreen, Screen::endScreen);
-    EXPECT_EQ(row(1).substr(0, 9), "You lost!");
-    EXPECT_EQ(row(2).substr(0, 22), "You're in a bankrupcy!");
-    EXPECT_EQ(row(3).substr(0, 32), "Press ESC to return to main menu");
-    EXPECT_TRUE(dos::headless::mouseCursorShown());
-}
-
-TEST_F(End, LostThroughQWithMoneyZero) {
-    startPlaying();
-    tap(8, 8);
-    tap(24, 8);
-    ASSERT_EQ(PLAYER_MONEY, 0);
-    key('q');  // money 0 - 3 + 2 = -1
-    step();
-    ASSERT_EQ(currentScreen, Screen::endScreen);
-    EXPECT_EQ(PLAYER_MONEY, -1);
-    EXPECT_EQ(row(2).substr(0, 22), "You're in a bankrupcy!");
-    EXPECT_EQ(row(3).substr(0, 32), "Press ESC to return to main menu");
-}
-
-TEST_F(End, LostByAngerNamesTheVillagers) {
-    startPlaying();
-    PLAYER_ANGRY = 101;  // as after many factories, with money to spare
-    step();
-    step();
-    ASSERT_EQ(currentScreen, Screen::endScreen);
-    EXPECT_EQ(row(1).substr(0, 9), "You lost!");
-    EXPECT_EQ(row(2), "Your company was destroyed by the villag");
-    EXPECT_EQ(row(3).substr(0, 25), "ers that live in the area");
-    EXPECT_EQ(row(4).substr(0, 32), "Press ESC to return to main menu");
-}
-
-TEST_F(End, AnyKeyButEscPrintsAgainEscLeadsToTheMenu) {
-    startPlaying();
-    PLAYER_MONEY = -1;
-    step();
-    step();
-    ASSERT_EQ(currentScreen, Screen::endScreen);
-    // Wipe the text; a key other than ESC must print it again in place.
-    uint8_t* vga = dos::memory(0xA000, 0);
-    std::memset(vga, 6, 320 * 24);
-    dos::headless::pushKey('x', 45);
-    step();
-    step();
-    EXPECT_EQ(currentScreen, Screen::endScreen);
-    EXPECT_EQ(row(1).substr(0, 9), "You lost!");
-    EXPECT_EQ(row(3).substr(0, 32), "Press ESC to return to main menu");
-    dos::headless::pushExtendedKey(72);  // two codes, neither 27
-    step();
-    step();
-    step();
-    EXPECT_EQ(currentScreen, Screen::endScreen);
-    dos::headless::pushKey(27, 1);
-    gametest::stepToScreen(Screen::mainMenu, 5);
-    EXPECT_EQ(currentScreen, Screen::mainMenu);
-    EXPECT_EQ(gameMap, nullptr);
-    EXPECT_FALSE(dos::headless::mouseCursorShown());
-    step();
-    EXPECT_EQ(gametest::pixel(64, 64), tileColour(0, 1));
-    EXPECT_EQ(gametest::pixel(0, 0), 6);  // drawn afresh
-
-    // A second game starts from fresh counters.
-    ASSERT_TRUE(gametest::clickAway(64, 64));
-    step();
-    ASSERT_TRUE(gametest::clickAway(300, 193));
-    EXPECT_EQ(PLAYER_MONEY, 100000);
-    EXPECT_EQ(PLAYER_FACTORY, 0u);
-    EXPECT_EQ(play.curX, 0);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ protected:
 
     static Pixels drawn() {
         Pixels p;
-        const uint8_t* f = dos::headless::frame();
+        const uint8_t* f = dos::machine::vgaWindow();
         for (int i = 0; i < int(dos::machine::FRAME_SIZE); ++i)
             if (f[i] == INK) p.insert({i % 320, i / 320});
         return p;

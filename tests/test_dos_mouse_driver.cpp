@@ -33,7 +33,7 @@ TEST_F(MouseDriver, ResetAnswersInstalledWithTwoButtonsAndHidesTheCursor) {
     EXPECT_EQ(r.x.ax, 0xFFFF);
     EXPECT_EQ(r.x.bx, 2);
     EXPECT_EQ(r.x.si, 0xBEEF);
-    EXPECT_FALSE(dos::headless::mouseCursorShown());
+    EXPECT_FALSE(dos::machine::mouseCursorShown());
 }
 
 TEST_F(MouseDriver, CursorShowsOnlyWhileTheCounterIsZero) {
@@ -49,7 +49,7 @@ TEST_F(MouseDriver, CursorShowsOnlyWhileTheCounterIsZero) {
     };
     for (const Step& s : steps) {
         call(s.function);
-        EXPECT_EQ(dos::headless::mouseCursorShown(), s.shown) << "after function " << s.function;
+        EXPECT_EQ(dos::machine::mouseCursorShown(), s.shown) << "after function " << s.function;
     }
 }
 

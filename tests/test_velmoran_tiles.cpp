@@ -9,6 +9,7 @@
 
 #include "DOS/dos.h"
 #include "DOS/headless.h"
+#include "DOS/machine.h"
 #include "VELMORAN/toolkit.h"
 
 namespace {
@@ -41,7 +42,7 @@ public:
 };
 
 uint8_t* window() { return dos::memory(0xA000, 0); }
-uint8_t at(int x, int y) { return dos::headless::frame()[y * 320 + x]; }
+uint8_t at(int x, int y) { return dos::machine::vgaWindow()[y * 320 + x]; }
 
 void fillScreen(uint8_t colour) { std::memset(window(), colour, 65536); }
 

@@ -1,6 +1,7 @@
 // fskip: consumes n + 1 bytes, never stops early, never seeks.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "NURV/NURV.h"
@@ -14,6 +15,8 @@ struct SkipCase {
     long positionAfter;
     int nextByte;       // what fgetc gives afterwards
 };
+
+void PrintTo(const SkipCase& c, std::ostream* out) { *out << "Skip" << c.n << "Of" << c.available; }
 
 class FskipTest : public ::testing::TestWithParam<SkipCase> {};
 
@@ -35,6 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SkipCase{8, 2, 3, 4},
                       SkipCase{8, 6, 7, 8},
                       SkipCase{1, 2, 1, EOF},  // runs past the end without harm
-                      SkipCase{8, 0xFFFFFFFFu, 0, 1}));  // n + 1 wraps to 0
+                      SkipCase{8, 0xFFFFFFFFu, 0, 1}),  // n + 1 wraps to 0
+    ::testing::PrintToStringParamName());
 
 }  // namespace

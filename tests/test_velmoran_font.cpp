@@ -8,6 +8,7 @@
 
 #include "DOS/dos.h"
 #include "DOS/headless.h"
+#include "DOS/machine.h"
 #include "VELMORAN/toolkit.h"
 
 namespace {
@@ -42,7 +43,7 @@ protected:
     // The tile number stencilled into the cell at (x, y), or -1 for none;
     // fails on anything but a single 0 on PAPER.
     static int drawnTile(int x, int y) {
-        const uint8_t* f = dos::headless::frame();
+        const uint8_t* f = dos::machine::vgaWindow();
         int found = -1;
         for (int j = 0; j < 16; j++)
             for (int i = 0; i < 16; i++) {
@@ -83,9 +84,9 @@ TEST_F(SignatureSheet, GprintsAdvancesOneCellPerByte) {
 }
 
 TEST_F(SignatureSheet, GprintsOfAnEmptyStringDrawsNothing) {
-    std::vector<uint8_t> before(dos::headless::frame(), dos::headless::frame() + 64000);
+    std::vector<uint8_t> before(dos::machine::vgaWindow(), dos::machine::vgaWindow() + 64000);
     velmoran::gprints(10, 10, "");
-    EXPECT_EQ(std::memcmp(before.data(), dos::headless::frame(), 64000), 0);
+    EXPECT_EQ(std::memcmp(before.data(), dos::machine::vgaWindow(), 64000), 0);
 }
 
 TEST_F(SignatureSheet, GlyphPixelsAreIndex0WhateverTheirColour) {
@@ -95,7 +96,7 @@ TEST_F(SignatureSheet, GlyphPixelsAreIndex0WhateverTheirColour) {
         for (int i = 0; i < 16; i++)
             tileData[(16 * (n / 16) + j) * 256 + 16 * (n % 16) + i] = static_cast<uint8_t>((i + j) % 4 * 60);
     velmoran::gprint(30, 40, 'Q');
-    const uint8_t* f = dos::headless::frame();
+    const uint8_t* f = dos::machine::vgaWindow();
     for (int j = 0; j < 16; j++)
         for (int i = 0; i < 16; i++) EXPECT_EQ(f[(40 + j) * 320 + 30 + i], (i + j) % 4 ? 0 : PAPER) << i << "," << j;
 }

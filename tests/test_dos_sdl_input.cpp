@@ -2,15 +2,16 @@
 // PC scan code each SDL key event becomes.
 #include <gtest/gtest.h>
 
-#include <string>
+#include <ostream>
 
 #include "DOS/dos.h"
+#include "DOS/keys.h"
 #include "DOS/machine.h"
-#include "DOS/sdl_window.h"
+#include "DOS/sdl_input.h"
 
 namespace {
 
-using dos::sdl::window::translateKey;
+using dos::sdl::input::translateKey;
 
 struct KeyCase {
     const char* name;
@@ -37,28 +38,30 @@ constexpr KeyCase KEY_CASES[] = {
     {"ShiftSlash", SDL_SCANCODE_SLASH, KMOD_LSHIFT, true, '?', 53},
     {"ShiftApostrophe", SDL_SCANCODE_APOSTROPHE, KMOD_LSHIFT, true, '"', 40},
     {"CapsLockLeavesDigits", SDL_SCANCODE_2, KMOD_CAPS, true, '2', 3},
-    {"Escape", SDL_SCANCODE_ESCAPE, KMOD_NONE, true, 27, 1},
-    {"Enter", SDL_SCANCODE_RETURN, KMOD_NONE, true, 13, 28},
-    {"KeypadEnter", SDL_SCANCODE_KP_ENTER, KMOD_NONE, true, 13, 28},
-    {"Backspace", SDL_SCANCODE_BACKSPACE, KMOD_NONE, true, 8, 14},
-    {"Space", SDL_SCANCODE_SPACE, KMOD_NONE, true, ' ', 57},
-    {"Tab", SDL_SCANCODE_TAB, KMOD_NONE, true, 9, 15},
-    {"ShiftTab", SDL_SCANCODE_TAB, KMOD_LSHIFT, true, 0, 15},
-    {"Up", SDL_SCANCODE_UP, KMOD_NONE, true, 0, 72},
-    {"Down", SDL_SCANCODE_DOWN, KMOD_NONE, true, 0, 80},
-    {"Left", SDL_SCANCODE_LEFT, KMOD_NONE, true, 0, 75},
-    {"Right", SDL_SCANCODE_RIGHT, KMOD_NONE, true, 0, 77},
-    {"ShiftRight", SDL_SCANCODE_RIGHT, KMOD_LSHIFT, true, 0, 77},
-    {"F1", SDL_SCANCODE_F1, KMOD_NONE, true, 0, 59},
-    {"F10", SDL_SCANCODE_F10, KMOD_NONE, true, 0, 68},
-    {"Delete", SDL_SCANCODE_DELETE, KMOD_NONE, true, 0, 83},
-    {"KeypadDigitWithNumLock", SDL_SCANCODE_KP_8, KMOD_NUM, true, '8', 72},
-    {"KeypadUpWithoutNumLock", SDL_SCANCODE_KP_8, KMOD_NONE, true, 0, 72},
+    {"Escape", SDL_SCANCODE_ESCAPE, KMOD_NONE, true, dos::KEY_ESC, dos::SCAN_ESC},
+    {"Enter", SDL_SCANCODE_RETURN, KMOD_NONE, true, dos::KEY_ENTER, dos::SCAN_ENTER},
+    {"KeypadEnter", SDL_SCANCODE_KP_ENTER, KMOD_NONE, true, dos::KEY_ENTER, dos::SCAN_ENTER},
+    {"Backspace", SDL_SCANCODE_BACKSPACE, KMOD_NONE, true, dos::KEY_BACKSPACE, dos::SCAN_BACKSPACE},
+    {"Space", SDL_SCANCODE_SPACE, KMOD_NONE, true, ' ', dos::SCAN_SPACE},
+    {"Tab", SDL_SCANCODE_TAB, KMOD_NONE, true, dos::KEY_TAB, dos::SCAN_TAB},
+    {"ShiftTab", SDL_SCANCODE_TAB, KMOD_LSHIFT, true, dos::KEY_EXTENDED, dos::SCAN_TAB},
+    {"Up", SDL_SCANCODE_UP, KMOD_NONE, true, dos::KEY_EXTENDED, dos::SCAN_UP},
+    {"Down", SDL_SCANCODE_DOWN, KMOD_NONE, true, dos::KEY_EXTENDED, dos::SCAN_DOWN},
+    {"Left", SDL_SCANCODE_LEFT, KMOD_NONE, true, dos::KEY_EXTENDED, dos::SCAN_LEFT},
+    {"Right", SDL_SCANCODE_RIGHT, KMOD_NONE, true, dos::KEY_EXTENDED, dos::SCAN_RIGHT},
+    {"ShiftRight", SDL_SCANCODE_RIGHT, KMOD_LSHIFT, true, dos::KEY_EXTENDED, dos::SCAN_RIGHT},
+    {"F1", SDL_SCANCODE_F1, KMOD_NONE, true, dos::KEY_EXTENDED, dos::SCAN_F1},
+    {"F10", SDL_SCANCODE_F10, KMOD_NONE, true, dos::KEY_EXTENDED, dos::SCAN_F10},
+    {"Delete", SDL_SCANCODE_DELETE, KMOD_NONE, true, dos::KEY_EXTENDED, dos::SCAN_DELETE},
+    {"KeypadDigitWithNumLock", SDL_SCANCODE_KP_8, KMOD_NUM, true, '8', dos::SCAN_UP},
+    {"KeypadUpWithoutNumLock", SDL_SCANCODE_KP_8, KMOD_NONE, true, dos::KEY_EXTENDED, dos::SCAN_UP},
     {"KeypadMiddleWithoutNumLock", SDL_SCANCODE_KP_5, KMOD_NONE, false, 0, 0},
     {"LoneShift", SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, false, 0, 0},
     {"LoneCtrl", SDL_SCANCODE_LCTRL, KMOD_LCTRL, false, 0, 0},
     {"UnmappedKey", SDL_SCANCODE_PRINTSCREEN, KMOD_NONE, false, 0, 0},
 };
+
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
 class KeyTranslation : public ::testing::TestWithParam<KeyCase> {};
 
@@ -75,9 +78,7 @@ TEST_P(KeyTranslation, GivesThePcCharacterAndScanCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyTranslation, ::testing::ValuesIn(KEY_CASES),
-                         [](const ::testing::TestParamInfo<KeyCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         ::testing::PrintToStringParamName());
 
 // Whole key events into a machine with no front end hooks: what getch reads.
 class KeyEvents : public ::testing::Test {
@@ -91,7 +92,7 @@ protected:
         event.key.repeat = repeat ? 1 : 0;
         event.key.keysym.scancode = key;
         event.key.keysym.mod = mod;
-        dos::sdl::window::handleEvent(event);
+        dos::sdl::input::handleEvent(event);
     }
 
     static void release(SDL_Scancode key) {
@@ -99,7 +100,7 @@ protected:
         event.type = SDL_KEYUP;
         event.key.state = SDL_RELEASED;
         event.key.keysym.scancode = key;
-        dos::sdl::window::handleEvent(event);
+        dos::sdl::input::handleEvent(event);
     }
 
     dos::machine::FrontEnd noHooks{};
@@ -112,7 +113,7 @@ TEST_F(KeyEvents, AltEnterSwitchesTheWindowAndReachesNoProgram) {
     EXPECT_EQ(dos::kbhit(), 0);
     press(SDL_SCANCODE_RETURN, KMOD_NONE);
     ASSERT_NE(dos::kbhit(), 0);
-    EXPECT_EQ(dos::getch(), 13);
+    EXPECT_EQ(dos::getch(), dos::KEY_ENTER);
     EXPECT_EQ(dos::kbhit(), 0);
 }
 
@@ -125,8 +126,8 @@ TEST_F(KeyEvents, PressesAreReadInOrderAndReleasesAreNot) {
     release(SDL_SCANCODE_F1);
     EXPECT_EQ(dos::getch(), 'H');
     EXPECT_EQ(dos::getch(), 'i');
-    EXPECT_EQ(dos::getch(), 0);
-    EXPECT_EQ(dos::getch(), 59);
+    EXPECT_EQ(dos::getch(), dos::KEY_EXTENDED);
+    EXPECT_EQ(dos::getch(), dos::SCAN_F1);
     EXPECT_EQ(dos::kbhit(), 0);
 }
 

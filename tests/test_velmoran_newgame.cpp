@@ -1,14 +1,18 @@
-// The main menu and the new-game screen, driven pass by pass through run().
+// The new-game screen, driven pass by pass through run(): the generated map
+// and its minimap, Generate, the Towns checkbox, Play, Back and the widgets
+// that do nothing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
-#include "DOS/headless.h"
+#include "DOS/machine.h"
 #include "VELMORAN/game.h"
 #include "VELMORAN/rules.h"
-#include "VELMORAN/screens.h"
+#include "VELMORAN/seams.h"
 #include "support/game_driver.h"
 #include "support/game_sheet.h"
 
@@ -18,15 +22,17 @@ using velmoran::Screen;
 using velmoran::currentScreen;
 using velmoran::gameMap;
 
-class Menus : public ::testing::Test {
+class NewGame : public ::testing::Test {
 protected:
-    static std::string folder;
     static void SetUpTestSuite() { folder = gametest::folderWithSheet(gametest::sheetBmp()); }
     void SetUp() override {
         gametest::start(folder);
         ASSERT_EQ(currentScreen, Screen::mainMenu);
     }
-    void TearDown() override { gametest::finish(); }
+    void TearDown() override {
+        gametest::finish();
+        velmoran::allocateMap = malloc;
+    }
 
     std::vector<uint8_t> mapNow() const { return {gameMap, gameMap + velmoran::MAP_CELLS}; }
 
@@ -40,7 +46,7 @@ protected:
     void expectMinimapShowsMap() const {
         for (int y = 0; y < 128; ++y)
             for (int x = 0; x < 128; ++x) {
-                uint8_t want = gameMap[x + 128 * y] == velmoran::CELL_WATER ? 4 : 2;
+                const uint8_t want = gameMap[x + 128 * y] == velmoran::CELL_WATER ? 4 : 2;
                 ASSERT_EQ(gametest::pixel(180 + x, 32 + y), want) << x << "," << y;
             }
     }
@@ -52,60 +58,11 @@ protected:
         gametest::pointer(x, y, false);
         gametest::step();  // ... and acts on it before this stop
     }
+
+    inline static std::string folder;
 };
-std::string Menus::folder;
 
-TEST_F(Menus, MainMenuDrawnFromTheSheetInItsColours) {
-    // Left and right end pieces of each button (labels cover the middle).
-    struct Button { int x, y, x2; };
-    const Button buttons[] = {{64, 64, 224}, {64, 82, 240}, {64, 100, 208}, {64, 118, 160}};
-    gametest::pointer(300, 190, false);
-    gametest::step();
-    for (const Button& b : buttons) {
-        EXPECT_EQ(gametest::pixel(b.x, b.y), gametest::tileColour(0, 1));
-        EXPECT_EQ(gametest::pixel(b.x2 - 1, b.y + 15), gametest::tileColour(2, 1));
-        EXPECT_EQ(gametest::pixel(b.x2, b.y), 6);  // background beside it
-    }
-    EXPECT_EQ(gametest::pixel(0, 0), 6);
-    EXPECT_EQ(dos::headless::videoMode(), 0x13);
-    EXPECT_FALSE(dos::headless::mouseCursorShown());
-    // The sheet's palette, entry k = (k, 255 - k, k / 2), in 6 bits.
-    const uint8_t* dac = dos::headless::dac();
-    for (int k : {0, 6, 50, 255}) {
-        EXPECT_EQ(dac[3 * k], k >> 2);
-        EXPECT_EQ(dac[3 * k + 1], (255 - k) >> 2);
-        EXPECT_EQ(dac[3 * k + 2], (k / 2) >> 2);
-    }
-}
-
-TEST_F(Menus, ButtonsActOnTheirWholeRectangleEdgesIncluded) {
-    struct Case { int x, y; Screen after; };
-    const Case cases[] = {
-        {64, 64, Screen::newGame},   {224, 80, Screen::newGame},  // New game corners
-        {64, 82, Screen::quit},      {240, 98, Screen::quit},     // Load game
-        {64, 100, Screen::quit},     {208, 116, Screen::quit},    // Options
-        {64, 118, Screen::quit},     {160, 134, Screen::quit},    // Quit
-        {225, 80, Screen::mainMenu}, {224, 81, Screen::mainMenu}, // beside them
-        {63, 90, Screen::mainMenu},  {161, 134, Screen::mainMenu},
-        {100, 135, Screen::mainMenu},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
-        gametest::start(folder);
-        gametest::clickAway(c.x, c.y, 5);
-        EXPECT_EQ(currentScreen, c.after);
-        if (c.after == Screen::quit) {
-            EXPECT_FALSE(gametest::running());
-            EXPECT_EQ(gametest::finish(), 0);
-            EXPECT_EQ(dos::headless::videoMode(), 0x03);
-            EXPECT_EQ(velmoran::pal, nullptr);
-            EXPECT_EQ(velmoran::tileData, nullptr);
-            EXPECT_EQ(gameMap, nullptr);
-        }
-    }
-}
-
-TEST_F(Menus, NewGameScreenShowsAGeneratedMapAsMinimap) {
+TEST_F(NewGame, NewGameScreenShowsAGeneratedMapAsMinimap) {
     EXPECT_EQ(gameMap, nullptr);
     enterNewGame();
     ASSERT_NE(gameMap, nullptr);
@@ -128,7 +85,7 @@ TEST_F(Menus, NewGameScreenShowsAGeneratedMapAsMinimap) {
     EXPECT_EQ(mapNow(), map);
 }
 
-TEST_F(Menus, HeldGenerateMakesANewMapEveryPass) {
+TEST_F(NewGame, HeldGenerateMakesANewMapEveryPass) {
     enterNewGame();
     std::vector<std::vector<uint8_t>> maps = {mapNow()};
     // Generate's bottom-right corner: the cursor's square covers part of the
@@ -149,7 +106,7 @@ TEST_F(Menus, HeldGenerateMakesANewMapEveryPass) {
     expectMinimapShowsMap();
 }
 
-TEST_F(Menus, TownsCheckboxFlipsOncePerPassHeld) {
+TEST_F(NewGame, TownsCheckboxFlipsOncePerPassHeld) {
     enterNewGame();
     EXPECT_EQ(velmoran::ngCheckHous.isClicked, 0);
     // (32, 144) is the box's bottom-right corner; its picture lies at 16..31.
@@ -176,8 +133,11 @@ TEST_F(Menus, TownsCheckboxFlipsOncePerPassHeld) {
     EXPECT_EQ(velmoran::ngCheckHous.isClicked, 1);
 }
 
-TEST_F(Menus, PlayInTheFirstPassStartsOnAGeneratedMap) {
-    // A block full of a code generation never makes.
+// The pass of the new-game screen that first reads the pointer may already
+// find it on Play: the game must start on a generated map, never on what the
+// block held before (a block freed by an earlier game holds its factories).
+TEST_F(NewGame, PlayInTheFirstPassStartsOnAGeneratedMap) {
+    // A block full of a code neither generation nor placement makes.
     velmoran::allocateMap = [](size_t size) -> void* {
         void* block = malloc(size);
         if (block) std::memset(block, 0xEE, size);
@@ -191,9 +151,11 @@ TEST_F(Menus, PlayInTheFirstPassStartsOnAGeneratedMap) {
     velmoran::allocateMap = malloc;
     ASSERT_EQ(currentScreen, Screen::play);
     for (int n = 0; n < velmoran::MAP_CELLS; ++n) ASSERT_LE(gameMap[n], 31) << "cell " << n;
+    EXPECT_EQ(velmoran::PLAYER_FACTORY, 0u);
+    EXPECT_EQ(velmoran::PLAYER_MONEY, 100000);
 }
 
-TEST_F(Menus, SettingsTownsTextAndMinimapDoNothing) {
+TEST_F(NewGame, SettingsTownsTextAndMinimapDoNothing) {
     enterNewGame();
     std::vector<uint8_t> map = mapNow();
     for (auto [x, y] : {std::pair{16, 96}, {176, 112}, {33, 136}, {200, 100}, {317, 190}}) {
@@ -206,7 +168,7 @@ TEST_F(Menus, SettingsTownsTextAndMinimapDoNothing) {
     }
 }
 
-TEST_F(Menus, BackReleasesTheMapAndNewGameMakesAnother) {
+TEST_F(NewGame, BackReleasesTheMapAndNewGameMakesAnother) {
     enterNewGame();
     std::vector<uint8_t> first = mapNow();
     ASSERT_TRUE(gametest::clickAway(112, 196));  // Back's bottom-right corner
@@ -221,7 +183,7 @@ TEST_F(Menus, BackReleasesTheMapAndNewGameMakesAnother) {
     EXPECT_EQ(velmoran::ngCheckHous.isClicked, 0);
 }
 
-TEST_F(Menus, CheckboxStateIsNotCarriedToTheNextVisit) {
+TEST_F(NewGame, CheckboxStateIsNotCarriedToTheNextVisit) {
     enterNewGame();
     pressOnePass(20, 130);
     ASSERT_EQ(velmoran::ngCheckHous.isClicked, 1);
@@ -231,11 +193,11 @@ TEST_F(Menus, CheckboxStateIsNotCarriedToTheNextVisit) {
     EXPECT_EQ(gametest::pixel(20, 130), gametest::tileColour(4, 1));
 }
 
-TEST_F(Menus, ClosingTheWindowLeavesWithStatus0) {
+TEST_F(NewGame, ClosingTheWindowLeavesWithStatus0) {
     enterNewGame();
-    dos::headless::requestQuit();
+    dos::machine::requestQuit();
     EXPECT_EQ(gametest::finish(), 0);
-    EXPECT_EQ(dos::headless::videoMode(), 0x03);
+    EXPECT_EQ(dos::machine::videoMode(), 0x03);
     EXPECT_EQ(gameMap, nullptr);  // the held map released by the exit path
     EXPECT_EQ(velmoran::pal, nullptr);
     EXPECT_EQ(velmoran::tileData, nullptr);

@@ -5,31 +5,89 @@
 //
 // VELMORAN_SOAK_PASSES (default 200000) sets the number of loop passes,
 // VELMORAN_SOAK_SEED (default 1) the input sequence. The program's clock is
-// pinned to the pass number, so one seed replays the same run.
+// held at a value that follows the pass number, so one seed replays the same
+// run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
 
 #include "DOS/headless.h"
+#include "DOS/keys.h"
 #include "DOS/machine.h"
 #include "VELMORAN/game.h"
 #include "VELMORAN/rules.h"
+#include "VELMORAN/seams.h"
 #include "VELMORAN/toolkit.h"
-#include "support/game_soak_screen.h"
-#include "support/game_soak_sheet.h"
+#include "support/bmp_file.h"
+#include "support/game_driver.h"
+#include "support/game_sheet.h"
 
 namespace {
 
-using soak::Screen;
+using velmoran::Screen;
+using velmoran::currentScreen;
 
-constexpr uint8_t ESC = 27;
-constexpr uint8_t ARROWS[4] = {72, 80, 75, 77};
+constexpr uint8_t ESC = dos::KEY_ESC;
+constexpr uint8_t ARROWS[4] = {dos::SCAN_UP, dos::SCAN_DOWN, dos::SCAN_LEFT, dos::SCAN_RIGHT};
+
+// Mouse positions as the driver takes them: x in half pixels.
+struct DriverPoint {
+    int x;
+    int y;
+};
+
+constexpr uint16_t LEFT = 1;
+constexpr uint16_t RIGHT = 2;
+constexpr uint16_t MIDDLE = 4;
+
+DriverPoint driverPoint(gametest::Point p) { return {2 * p.x, p.y}; }
+
+const DriverPoint QUIT = driverPoint(gametest::QUIT);
+const DriverPoint BACK = driverPoint(gametest::BACK);
+
+// The main menu's Load game, Options and Quit buttons together, screen
+// columns 64 to 240 and rows 82 to 134: a left button down there on the main
+// menu ends the program.
+bool inExitButtons(int driverX, int screenY) {
+    const int column = driverX / 2;
+    return column >= 64 && column <= 240 && screenY >= 82 && screenY <= 134;
+}
+
+// Factory cells in the held map, and whether every cell holds a code the
+// game can produce (0 to 31 from generation, 33 from placement).
+struct MapScan {
+    uint32_t factories;
+    bool codesValid;
+};
+
+MapScan scanMap() {
+    MapScan scan{0, true};
+    const uint8_t* map = velmoran::gameMap;
+    // Eight cells at a time: only words holding a code of 32 or more (a
+    // factory, or a code no rule produces) are looked at cell by cell. It
+    // runs every frame of long runs, in sanitizer builds too.
+    constexpr uint64_t HIGH_BITS = 0xE0E0E0E0E0E0E0E0ull;
+    for (int n = 0; n < velmoran::MAP_CELLS; n += 8) {
+        uint64_t word;
+        std::memcpy(&word, map + n, sizeof word);
+        if ((word & HIGH_BITS) == 0) continue;
+        for (int k = 0; k < 8; ++k) {
+            const uint8_t c = map[n + k];
+            if (c == velmoran::CELL_FACTORY)
+                ++scan.factories;
+            else if (c > 31)
+                scan.codesValid = false;
+        }
+    }
+    return scan;
+}
 
 uint64_t envNumber(const char* name, uint64_t fallback) {
     const char* text = std::getenv(name);
@@ -37,11 +95,11 @@ uint64_t envNumber(const char* name, uint64_t fallback) {
     return std::strtoull(text, nullptr, 0);
 }
 
-int screenIndex(Screen s) { return static_cast<int>(s); }
+size_t screenIndex(Screen s) { return static_cast<size_t>(s); }
 
 struct Stats {
-    uint64_t passes[3] = {};
-    uint64_t entries[3] = {};
+    uint64_t passes[6] = {};  // by screen
+    uint64_t entries[6] = {};
     uint64_t endScreens = 0;
     uint64_t endScreenKeys = 0;
     uint64_t keys = 0;
@@ -58,8 +116,7 @@ struct SoakDriver {
 
     uint64_t pass = 0;
     uint64_t lastRetraces = 0;
-    uint64_t pollsSinceInput = 0;
-    Screen screen = Screen::menu;
+    Screen screen = Screen::mainMenu;
     bool screenKnown = false;
 
     int mx = 0, my = 0;
@@ -89,6 +146,7 @@ struct SoakDriver {
     int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
     bool chance(double p) { return std::bernoulli_distribution(p)(rng); }
 
+    // Ends the run as closing the window does.
     void fail(const std::string& what) {
         if (failed) return;
         failed = true;
@@ -96,8 +154,10 @@ struct SoakDriver {
         text << "seed " << seed << ", pass " << pass << ": " << what
              << " (replay: VELMORAN_SOAK_SEED=" << seed << " VELMORAN_SOAK_PASSES=" << target << ")";
         failure = text.str();
-        dos::headless::requestQuit();
+        dos::machine::requestQuit();
     }
+
+    uint32_t ticks() const { return static_cast<uint32_t>(seed * 2654435761u + pass / 4); }
 
     void setPointer(int x, int y, uint16_t b) {
         mx = std::clamp(x, 0, 639);
@@ -115,32 +175,24 @@ struct SoakDriver {
         ++stats.keys;
     }
 
-    // Called at every input poll and every retrace of the running program.
-    void poll() {
-        dos::headless::setTicks(static_cast<uint32_t>(seed * 2654435761u + pass / 4));
+    // Called at every stop of the running program: a finished picture, or a
+    // poll of the end screen waiting for a key.
+    void onStop() {
         const uint64_t r = dos::headless::retraces();
         if (r != lastRetraces) {
             lastRetraces = r;
-            pollsSinceInput = 0;
             leavingEnd = false;
             onPass();
+            gametest::holdTicks(ticks());
             dos::headless::setMouse(mx, my, buttons);
             return;
         }
-        if (failed) return;
-        if (++pollsSinceInput > 100000) {
-            fail("the program polls without drawing a frame or reading a key");
-            return;
-        }
-        // The end screen waits in getch with no retrace: feed it keys.
-        if (velmoran::gameMap && dos::headless::mouseCursorShown() && soak::countersLost() &&
-            !dos::machine::keyWaiting())
-            feedEndScreen();
+        if (currentScreen == Screen::endScreen && !dos::machine::keyWaiting()) feedEndScreen();
     }
 
     void onPass() {
         ++pass;
-        const Screen s = soak::screenNow();
+        const Screen s = currentScreen;
         if (!screenKnown || s != screen) {
             ++stats.entries[screenIndex(s)];
             if (s != Screen::play) esc27Risk = false;
@@ -163,18 +215,19 @@ struct SoakDriver {
             return;
         }
         switch (s) {
-            case Screen::menu: menuInput(); break;
+            case Screen::mainMenu: menuInput(); break;
             case Screen::newGame: newGameInput(); break;
             case Screen::play: playInput(); break;
+            default: fail("a picture finished on a screen that draws none"); break;
         }
     }
 
     void checkPlayInvariants() {
-        if (dos::headless::videoMode() != 0x13) {
-            fail("video mode " + std::to_string(dos::headless::videoMode()) + " on the play screen");
+        if (dos::machine::videoMode() != 0x13) {
+            fail("video mode " + std::to_string(dos::machine::videoMode()) + " on the play screen");
             return;
         }
-        const soak::MapScan scan = soak::scanMap();
+        const MapScan scan = scanMap();
         if (scan.factories != velmoran::PLAYER_FACTORY) {
             fail("PLAYER_FACTORY is " + std::to_string(velmoran::PLAYER_FACTORY) + " but the map holds " +
                  std::to_string(scan.factories) + " factory cells");
@@ -197,12 +250,12 @@ struct SoakDriver {
     void menuInput() {
         const int roll = uniform(0, 99);
         if (roll < 65) {  // New game, anywhere inside the button
-            setPointer(2 * uniform(64, 224), uniform(64, 80), soak::LEFT);
+            setPointer(2 * uniform(64, 224), uniform(64, 80), LEFT);
         } else if (roll < 80) {  // a left click anywhere but the buttons that end the program
-            setPointer(uniform(0, 639), uniform(0, 199), soak::LEFT);
-            if (soak::inExitButtons(mx, my)) buttons = 0;
+            setPointer(uniform(0, 639), uniform(0, 199), LEFT);
+            if (inExitButtons(mx, my)) buttons = 0;
         } else if (roll < 92) {  // other buttons anywhere, the exit buttons included
-            setPointer(uniform(0, 639), uniform(0, 199), chance(0.5) ? soak::RIGHT : soak::MIDDLE);
+            setPointer(uniform(0, 639), uniform(0, 199), chance(0.5) ? RIGHT : MIDDLE);
         } else if (roll < 97) {
             setPointer(uniform(0, 639), uniform(0, 199), 0);
         } else {  // keys the menu does not read; they wait for the play screen
@@ -213,37 +266,37 @@ struct SoakDriver {
     void newGameInput() {
         // The pass now running has read the pointer set last time; if that
         // clicks Back, the main menu reads the one set now.
-        const bool backClicked = (buttons & soak::LEFT) && mx / 2 >= 16 && mx / 2 <= 112 && my >= 180 && my <= 196;
+        const bool backClicked = (buttons & LEFT) && mx / 2 >= 16 && mx / 2 <= 112 && my >= 180 && my <= 196;
         if (episodeLeft > 0) {  // a held button stays held
             --episodeLeft;
             return;
         }
         const int roll = uniform(0, 99);
         if (roll < 18) {  // Generate, held for a few passes
-            setPointer(2 * uniform(16, 176), uniform(60, 76), soak::LEFT);
+            setPointer(2 * uniform(16, 176), uniform(60, 76), LEFT);
             episodeLeft = uniform(0, 3);
         } else if (roll < 28) {  // the Towns checkbox, held for a few passes
-            setPointer(2 * uniform(16, 32), uniform(128, 144), soak::LEFT);
+            setPointer(2 * uniform(16, 32), uniform(128, 144), LEFT);
             episodeLeft = uniform(0, 3);
         } else if (roll < 34) {  // Settings, the minimap, the text beside the checkbox
             const int which = uniform(0, 2);
-            if (which == 0) setPointer(2 * uniform(16, 176), uniform(96, 112), soak::LEFT);
-            if (which == 1) setPointer(2 * uniform(180, 307), uniform(32, 159), soak::LEFT);
-            if (which == 2) setPointer(2 * uniform(33, 90), uniform(128, 144), soak::LEFT);
+            if (which == 0) setPointer(2 * uniform(16, 176), uniform(96, 112), LEFT);
+            if (which == 1) setPointer(2 * uniform(180, 307), uniform(32, 159), LEFT);
+            if (which == 2) setPointer(2 * uniform(33, 90), uniform(128, 144), LEFT);
         } else if (roll < 42) {
-            setPointer(uniform(0, 639), uniform(0, 199), soak::LEFT);
+            setPointer(uniform(0, 639), uniform(0, 199), LEFT);
         } else if (roll < 50) {
-            setPointer(uniform(0, 639), uniform(0, 199), chance(0.5) ? soak::RIGHT : soak::MIDDLE);
+            setPointer(uniform(0, 639), uniform(0, 199), chance(0.5) ? RIGHT : MIDDLE);
         } else if (roll < 70) {
             setPointer(uniform(0, 639), uniform(0, 199), 0);
         } else if (roll < 94) {  // Play
-            setPointer(2 * uniform(220, 316), uniform(180, 196), soak::LEFT);
+            setPointer(2 * uniform(220, 316), uniform(180, 196), LEFT);
         } else if (roll < 98) {  // Back
-            setPointer(2 * uniform(16, 112), uniform(180, 196), soak::LEFT);
+            setPointer(2 * uniform(16, 112), uniform(180, 196), LEFT);
         } else {
             if (!dos::machine::keyWaiting()) pushMeaninglessKey();
         }
-        if (backClicked && (buttons & soak::LEFT) && soak::inExitButtons(mx, my)) buttons = 0;
+        if (backClicked && (buttons & LEFT) && inExitButtons(mx, my)) buttons = 0;
     }
 
     void startEpisode() {
@@ -256,17 +309,17 @@ struct SoakDriver {
         } else if (roll < 52) {
             episode = Episode::click;
             episodeLeft = 1;
-            setPointer(2 * uniform(0, 256), uniform(0, 192), soak::LEFT);
+            setPointer(2 * uniform(0, 256), uniform(0, 192), LEFT);
         } else if (roll < 60) {
             episode = Episode::drag;
             episodeLeft = uniform(2, 30);
             dx = 2 * uniform(-12, 12);
             dy = uniform(-12, 12);
-            setPointer(2 * uniform(0, 256), uniform(0, 192), soak::LEFT);
+            setPointer(2 * uniform(0, 256), uniform(0, 192), LEFT);
         } else if (roll < 64) {  // on the lines shared by two or four cells
             episode = Episode::gridClick;
             episodeLeft = 1;
-            setPointer(2 * 16 * uniform(1, 15), 16 * uniform(1, 11), soak::LEFT);
+            setPointer(2 * 16 * uniform(1, 15), 16 * uniform(1, 11), LEFT);
         } else if (roll < 72) {
             episode = Episode::otherButtons;
             episodeLeft = uniform(1, 10);
@@ -274,7 +327,7 @@ struct SoakDriver {
         } else if (roll < 80) {  // left button anywhere, the status lines included
             episode = Episode::anywhere;
             episodeLeft = uniform(1, 4);
-            setPointer(uniform(0, 639), uniform(0, 199), soak::LEFT);
+            setPointer(uniform(0, 639), uniform(0, 199), LEFT);
         } else {  // a run of one arrow, long enough to reach the map's edges
             episode = Episode::scroll;
             episodeLeft = chance(0.3) ? uniform(100, 160) : uniform(1, 20);
@@ -287,7 +340,7 @@ struct SoakDriver {
         if (episodeLeft <= 0) startEpisode();
         --episodeLeft;
         switch (episode) {
-            case Episode::drag: setPointer(mx + dx, my + dy, soak::LEFT); break;
+            case Episode::drag: setPointer(mx + dx, my + dy, LEFT); break;
             case Episode::otherButtons:
             case Episode::idle:
                 if (chance(0.3)) setPointer(mx + uniform(-20, 20), my + uniform(-10, 10), buttons);
@@ -303,13 +356,14 @@ struct SoakDriver {
                 if (roll < 350) {
                     pushExtended(ARROWS[uniform(0, 3)]);
                 } else if (roll < 600) {
-                    push(chance(0.5) ? 'Q' : 'q', 16);
+                    push(chance(0.5) ? 'Q' : 'q', 16);  // 16: the Q key
                 } else if (roll < 850) {
                     pushMeaninglessKey();
                 } else if (roll < 960) {  // extended keys without meaning
                     uint8_t scan;
                     do scan = static_cast<uint8_t>(uniform(0, 255));
-                    while (scan == 72 || scan == 80 || scan == 75 || scan == 77 || scan == ESC);
+                    while (scan == dos::SCAN_UP || scan == dos::SCAN_DOWN || scan == dos::SCAN_LEFT || scan == dos::SCAN_RIGHT ||
+                           scan == ESC);
                     pushExtended(scan);
                 } else if (roll < 970) {
                     pushExtended(ESC);
@@ -317,14 +371,14 @@ struct SoakDriver {
                 } else if (roll < 978) {  // more keys than the buffer holds
                     for (int i = 0; i < 20; ++i) pushExtended(ARROWS[uniform(0, 3)]);
                 } else if (roll < 986) {
-                    push(ESC, 1);
+                    push(ESC, dos::SCAN_ESC);
                     buttons = 0;  // the main menu reads the pointer next
                 }
             }
         }
-        if ((buttons & soak::LEFT) && soak::inExitButtons(mx, my) &&
+        if ((buttons & LEFT) && inExitButtons(mx, my) &&
             (dos::machine::keyWaiting() || esc27Risk))
-            buttons &= static_cast<uint16_t>(~soak::LEFT);
+            buttons &= static_cast<uint16_t>(~LEFT);
     }
 
     void feedEndScreen() {
@@ -334,10 +388,9 @@ struct SoakDriver {
             ++stats.endScreens;
         }
         ++stats.endScreenKeys;
-        pollsSinceInput = 0;
         const int roll = finishing ? 0 : uniform(0, 99);
         if (roll < 30) {
-            push(ESC, 1);
+            push(ESC, dos::SCAN_ESC);
         } else if (roll < 35) {
             pushExtended(ESC);
         } else if (roll < 50) {
@@ -347,23 +400,26 @@ struct SoakDriver {
             pushMeaninglessKey();
             return;
         }
-        // Leaving for the main menu, which reads the pointer next.
+        // Leaving for the main menu, which reads the pointer next. A press
+        // made at the losing frame's stop has not been read yet, and the
+        // driver reports it there once: the pointer goes where no button is.
         leavingEnd = true;
-        setPointer(mx, my, 0);
+        setPointer(2 * gametest::ASIDE.x, gametest::ASIDE.y, 0);
         dos::headless::setMouse(mx, my, 0);
     }
 
     void finish(Screen s) {
         switch (s) {
-            case Screen::menu:
-                setPointer(soak::QUIT.x, soak::QUIT.y, soak::LEFT);
+            case Screen::mainMenu:
+                setPointer(QUIT.x, QUIT.y, LEFT);
                 quitClicked = true;
                 break;
-            case Screen::newGame: setPointer(soak::BACK.x, soak::BACK.y, soak::LEFT); break;
+            case Screen::newGame: setPointer(BACK.x, BACK.y, LEFT); break;
             case Screen::play:
                 setPointer(600, 10, 0);
-                if (!dos::machine::keyWaiting()) push(ESC, 1);
+                if (!dos::machine::keyWaiting()) push(ESC, dos::SCAN_ESC);
                 break;
+            default: break;
         }
     }
 
@@ -380,15 +436,12 @@ struct SoakDriver {
     }
 };
 
-// Runs the whole program on `sheet` under the driver and checks how it ended.
+// Runs the whole program on `sheet` under the soak's input and checks how it
+// ended.
 void soakRun(const std::vector<uint8_t>& sheet, uint64_t seed, uint64_t passes) {
-    soak::SheetDir dir(&sheet);
-    dos::headless::reset();
-    dos::headless::setMouse(0, 0, 0);
     SoakDriver driver(seed, passes);
-    dos::headless::onPoll([&driver] { driver.poll(); });
-    const int status = velmoran::run();
-    dos::headless::onPoll(nullptr);
+    gametest::holdTicks(driver.ticks());
+    const int status = gametest::runWith(gametest::folderWithSheet(sheet), [&driver] { driver.onStop(); });
 
     const std::string where = "seed " + std::to_string(seed) + ", pass " + std::to_string(driver.pass);
     std::printf("soak: seed %" PRIu64 ", %s\n", seed, driver.summary().c_str());
@@ -396,7 +449,7 @@ void soakRun(const std::vector<uint8_t>& sheet, uint64_t seed, uint64_t passes) 
     EXPECT_EQ(status, 0) << where;
     EXPECT_TRUE(driver.quitClicked) << where << ": the program ended before Quit was clicked";
     EXPECT_GE(driver.pass, passes) << where;
-    EXPECT_EQ(dos::headless::videoMode(), 3) << where;
+    EXPECT_EQ(dos::machine::videoMode(), 3) << where;
     EXPECT_EQ(velmoran::gameMap, nullptr) << where;
     EXPECT_EQ(velmoran::pal, nullptr) << where;
     EXPECT_EQ(velmoran::tileData, nullptr) << where;
@@ -412,92 +465,16 @@ void soakRun(const std::vector<uint8_t>& sheet, uint64_t seed, uint64_t passes) 
 }
 
 TEST(GameSoak, RandomInputOnEveryScreenKeepsTheCountersTrueAndEndsWithQuit) {
-    soakRun(soak::standardSheet(), envNumber("VELMORAN_SOAK_SEED", 1), envNumber("VELMORAN_SOAK_PASSES", 200000));
+    soakRun(gametest::sheetBmp(), envNumber("VELMORAN_SOAK_SEED", 1), envNumber("VELMORAN_SOAK_PASSES", 200000));
 }
 
 // A sheet of one tile: every other tile, on every screen, reads as 0.
 TEST(GameSoak, ASixteenPixelSheetPlaysEveryScreen) {
-    soak::BmpShape shape;
+    testsupport::BmpShape shape;
     shape.width = 16;
     shape.height = 16;
-    soakRun(soak::bmpBytes(shape), envNumber("VELMORAN_SOAK_SEED", 1),
+    soakRun(gametest::patternBmp(shape), envNumber("VELMORAN_SOAK_SEED", 1),
             std::min<uint64_t>(envNumber("VELMORAN_SOAK_PASSES", 200000), 10000));
-}
-
-// Found by the run above: the pass of the new-game screen that first reads
-// the pointer may already find it on Play. The game must then start on a
-// generated map, never on the map block's earlier contents. A game played
-// first leaves factories in the freed block for a reused one to show.
-TEST(GameSoak, PlayInTheNewGameScreensFirstPassStartsOnAGeneratedMap) {
-    const std::vector<uint8_t> sheet = soak::standardSheet();
-    soak::SheetDir dir(&sheet);
-    dos::headless::reset();
-    dos::headless::setMouse(0, 0, 0);
-
-    enum class Step { firstGame, build, leave, secondGame, checked, quit } step = Step::firstGame;
-    uint64_t lastRetraces = 0;
-    bool lost = false;
-    soak::MapScan scan{0, true};
-    uint32_t factories = 0;
-    dos::headless::onPoll([&] {
-        const uint64_t r = dos::headless::retraces();
-        if (r == lastRetraces) return;
-        lastRetraces = r;
-        const Screen s = soak::screenNow();
-        switch (step) {
-            case Step::firstGame:  // New game, then Play
-                if (s == Screen::menu) dos::headless::setMouse(soak::NEW_GAME.x, soak::NEW_GAME.y, soak::LEFT);
-                if (s == Screen::newGame) dos::headless::setMouse(soak::PLAY.x, soak::PLAY.y, soak::LEFT);
-                if (s == Screen::play) {
-                    dos::headless::setMouse(0, 0, 0);
-                    step = Step::build;
-                }
-                break;
-            case Step::build:  // two factories wherever the land allows
-                if (s == Screen::play && velmoran::PLAYER_FACTORY < 2) {
-                    const int cell = static_cast<int>(r % 192);
-                    dos::headless::setMouse(2 * (16 * (cell / 12) + 8), 16 * (cell % 12) + 8, soak::LEFT);
-                } else {
-                    dos::headless::setMouse(600, 10, 0);
-                    dos::headless::pushKey(ESC, 1);
-                    step = Step::leave;
-                }
-                break;
-            case Step::leave:
-                if (s == Screen::menu) {
-                    dos::headless::setMouse(soak::NEW_GAME.x, soak::NEW_GAME.y, soak::LEFT);
-                    step = Step::secondGame;
-                }
-                break;
-            case Step::secondGame:  // the new-game screen's first pass reads this
-                dos::headless::setMouse(soak::PLAY.x, soak::PLAY.y, soak::LEFT);
-                if (s == Screen::play) {
-                    scan = soak::scanMap();
-                    factories = velmoran::PLAYER_FACTORY;
-                    lost = soak::countersLost();
-                    dos::headless::setMouse(600, 10, 0);
-                    dos::headless::pushKey(ESC, 1);
-                    step = Step::checked;
-                }
-                break;
-            case Step::checked:
-                if (s == Screen::menu) {
-                    dos::headless::setMouse(soak::QUIT.x, soak::QUIT.y, soak::LEFT);
-                    step = Step::quit;
-                }
-                break;
-            case Step::quit: break;
-        }
-        if (r > 100000) dos::headless::requestQuit();
-    });
-    const int status = velmoran::run();
-    dos::headless::onPoll(nullptr);
-
-    EXPECT_EQ(status, 0);
-    ASSERT_EQ(step, Step::quit) << "the second game did not start";
-    EXPECT_TRUE(scan.codesValid) << "the played map holds codes that generation does not produce";
-    EXPECT_EQ(scan.factories, factories) << "factory cells in a map no factory was placed on";
-    EXPECT_FALSE(lost);
 }
 
 }  // namespace
