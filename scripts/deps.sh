@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing, testing and fuzzing
-# need, if any is missing. Usage: scripts/deps.sh [play|test|bench|fuzz]
+# need, if any is missing. Usage: scripts/deps.sh [play|test|bench|web|webtest|fuzz]
 set -euo pipefail
 
 profile=${1:-test}
@@ -11,8 +11,10 @@ case "$profile" in
                    python3-pil netpbm) ;;
   bench) packages=("${common[@]}" libbenchmark-dev libstb-dev libsdl2-image-dev
                    xvfb xdotool imagemagick linux-perf valgrind python3-pil) ;;
+  web)   packages=(cmake ninja-build emscripten) ;;
+  webtest) packages=("${common[@]}" libgtest-dev emscripten chromium) ;;
   fuzz)  packages=(cmake ninja-build python3 clang) ;;
-  *) echo "usage: $0 [play|test|bench|fuzz]" >&2; exit 2 ;;
+  *) echo "usage: $0 [play|test|bench|web|webtest|fuzz]" >&2; exit 2 ;;
 esac
 
 install_missing() {  # packages...
