@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing and testing need,
-# if any is missing. Usage: scripts/deps.sh [play|test|bench]
+# if any is missing. Usage: scripts/deps.sh [play|test|bench|package]
 set -euo pipefail
 
-common=(g++ cmake ninja-build pkg-config libsdl2-dev)
+common=(g++ cmake ninja-build pkg-config libsdl2-dev zlib1g-dev)
 case "${1:-test}" in
   play)  packages=("${common[@]}") ;;
   test)  packages=("${common[@]}" libgtest-dev xvfb xdotool imagemagick x11-utils
-                   clang libclang-rt-14-dev python3-pil netpbm) ;;
+                   clang libclang-rt-14-dev python3-pil netpbm x11-xkb-utils xkb-data jwm) ;;
   bench) packages=("${common[@]}" libbenchmark-dev libstb-dev libsdl2-image-dev
                    xvfb xdotool imagemagick linux-perf valgrind python3-pil) ;;
-  *) echo "usage: $0 [play|test|bench]" >&2; exit 2 ;;
+  package) packages=("${common[@]}" dpkg-dev lintian desktop-file-utils appstream man-db
+                   xvfb xdotool imagemagick x11-utils python3-pil) ;;
+  *) echo "usage: $0 [play|test|bench|package]" >&2; exit 2 ;;
 esac
 
 missing=()
