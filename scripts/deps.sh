@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing and testing need,
-# if any is missing. Usage: scripts/deps.sh [play|test|bench|package]
+# if any is missing. Usage: scripts/deps.sh [play|test|bench|package|web|webtest]
 set -euo pipefail
 
 common=(g++ cmake ninja-build pkg-config libsdl2-dev zlib1g-dev)
@@ -12,7 +12,9 @@ case "${1:-test}" in
                    xvfb xdotool imagemagick linux-perf valgrind python3-pil) ;;
   package) packages=("${common[@]}" dpkg-dev lintian desktop-file-utils appstream man-db
                    xvfb xdotool imagemagick x11-utils python3-pil) ;;
-  *) echo "usage: $0 [play|test|bench|package]" >&2; exit 2 ;;
+  web)   packages=(cmake ninja-build emscripten) ;;
+  webtest) packages=("${common[@]}" libgtest-dev emscripten chromium) ;;
+  *) echo "usage: $0 [play|test|bench|package|web|webtest]" >&2; exit 2 ;;
 esac
 
 missing=()
