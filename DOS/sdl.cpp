@@ -13,6 +13,7 @@
 // comparison of 64,000 bytes per tick and sleeps the rest of the time.
 #include "DOS/sdl.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -32,9 +33,6 @@ namespace {
 
 using display::FRAME_HEIGHT;
 using display::FRAME_WIDTH;
-constexpr int LOGICAL_HEIGHT = 240;  // 200 rows shown at 4:3
-constexpr int WINDOW_WIDTH = 960;
-constexpr int WINDOW_HEIGHT = 720;
 constexpr int TICKS_PER_SECOND = 70;
 constexpr int PUMPS_PER_SECOND = 1000;
 
@@ -325,7 +323,21 @@ void pointerToDriver(int windowX, int windowY, int* x, int* y) {
 
 }  // namespace video
 
-void powerOn(const char* title) {
+namespace {
+
+// The program's picture as the window's icon, for the window manager's
+// title bar and task list.
+void setIcon(const WindowIcon& icon) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(icon.argb), icon.size, icon.size, 32, icon.size * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;  // the window simply has no icon
+    SDL_SetWindowIcon(window.handle, surface);
+    SDL_FreeSurface(surface);
+}
+
+}  // namespace
+
+void powerOn(const char* title, const WindowOptions& options, const WindowIcon* icon) {
     // The quit signals go to the machine, not into SDL's event queue. They
     // are routed before anything slow starts, so that none comes while the
     // default action would still end the program.
@@ -337,14 +349,19 @@ void powerOn(const char* title) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (!startVideo()) failNoWindow();
 
+    uint32_t flags = SDL_WINDOW_RESIZABLE;
+    if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window.handle = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    WINDOW_WIDTH, WINDOW_HEIGHT, SDL_WINDOW_RESIZABLE);
+                                    std::max(options.width, MIN_WINDOW_WIDTH),
+                                    std::max(options.height, MIN_WINDOW_HEIGHT), flags);
     if (!window.handle) failNoWindow();
+    if (icon) setIcon(*icon);
     if (!SDL_GetWindowSurface(window.handle)) failNoWindow();
-    SDL_SetWindowMinimumSize(window.handle, FRAME_WIDTH, LOGICAL_HEIGHT);
+    SDL_SetWindowMinimumSize(window.handle, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
     SDL_StopTextInput();  // keys are read as key presses, never as composed text
 
     machine::powerOn(&frontEnd);
+    input::reset();
     // powerOn clears the quit request; a signal that came before stays.
     if (signalsReceived > 0) machine::requestQuit();
     SDL_ShowCursor(machine::mouseCursorShown() ? SDL_ENABLE : SDL_DISABLE);

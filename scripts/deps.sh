@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing, testing and fuzzing
-# need, if any is missing. Usage: scripts/deps.sh [play|test|bench|web|webtest|fuzz]
+# need, if any is missing.
+# Usage: scripts/deps.sh [play|test|bench|package|web|webtest|fuzz]
 set -euo pipefail
 
 profile=${1:-test}
-common=(g++ cmake ninja-build pkg-config libsdl2-dev)
+common=(g++ cmake ninja-build pkg-config libsdl2-dev zlib1g-dev)
 case "$profile" in
   play)  packages=("${common[@]}") ;;
   test)  packages=("${common[@]}" libgtest-dev xvfb xdotool imagemagick x11-utils
-                   python3-pil netpbm) ;;
+                   python3-pil netpbm x11-xkb-utils xkb-data jwm) ;;
   bench) packages=("${common[@]}" libbenchmark-dev libstb-dev libsdl2-image-dev
                    xvfb xdotool imagemagick linux-perf valgrind python3-pil) ;;
+  package) packages=("${common[@]}" dpkg-dev lintian desktop-file-utils appstream man-db
+                   xvfb xdotool imagemagick x11-utils python3-pil) ;;
   web)   packages=(cmake ninja-build emscripten) ;;
   webtest) packages=("${common[@]}" libgtest-dev emscripten chromium) ;;
   fuzz)  packages=(cmake ninja-build python3 clang) ;;
-  *) echo "usage: $0 [play|test|bench|web|webtest|fuzz]" >&2; exit 2 ;;
+  *) echo "usage: $0 [play|test|bench|package|web|webtest|fuzz]" >&2; exit 2 ;;
 esac
 
 install_missing() {  # packages...
