@@ -4,11 +4,12 @@
 //
 // Environment: SITE_DIR (build-web/site), REFERENCE_DIR (what web_reference
 // wrote: the headless machine's main menu, palette, tile sheet and console
-// glyphs), CHROMIUM (default /usr/bin/chromium).
+// glyphs), SHOTS_DIR (a folder of the caller's for screenshots: the page when
+// a step fails, and after every step with KEEP_SHOTS=1), CHROMIUM (default
+// /usr/bin/chromium).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { launchChromium, serveSite } from './browser.mjs';
 
@@ -20,7 +21,10 @@ const PRESS_MS = 150;   // a person's click lasts several frames
 
 const siteDir = process.env.SITE_DIR;
 const referenceDir = process.env.REFERENCE_DIR;
-assert.ok(siteDir && referenceDir, 'SITE_DIR and REFERENCE_DIR must be set');
+const shotsDir = process.env.SHOTS_DIR;
+assert.ok(siteDir && referenceDir && shotsDir, 'SITE_DIR, REFERENCE_DIR and SHOTS_DIR must be set');
+fs.mkdirSync(shotsDir, { recursive: true });
+const shotName = name => path.join(shotsDir, name.replace(/[^A-Za-z0-9]+/g, '-').slice(0, 60) + '.png');
 const reference = {
   menu: fs.readFileSync(path.join(referenceDir, 'menu.rgba')),
   palette: fs.readFileSync(path.join(referenceDir, 'palette.rgba')),
@@ -62,7 +66,7 @@ async function waitForCanvas(page, what, check) {
     const result = check(last);
     if (result !== undefined) return result;
     if (Date.now() > deadline) {
-      fs.writeFileSync(path.join(os.tmpdir(), 'velmoran-web-failed.rgba'), last);
+      fs.writeFileSync(path.join(shotsDir, 'failed-canvas.rgba'), last);
       throw new Error(`the canvas never showed ${what}`);
     }
     await sleep(50);
@@ -183,9 +187,10 @@ test('a whole game in the browser, from the main menu to a loss and Quit', async
   const step = (name, body) => t.test(name, { skip: failed && 'an earlier step failed' }, async () => {
     try {
       await body();
+      if (process.env.KEEP_SHOTS === '1') await page.screenshot({ path: shotName(name) });
     } catch (error) {
       failed = true;
-      await page.screenshot({ path: path.join(os.tmpdir(), 'velmoran-web-failed.png') });
+      await page.screenshot({ path: shotName('failed ' + name) });
       throw error;
     }
   });

@@ -25,4 +25,9 @@ trap 'rm -rf "$reference"' EXIT
 if [ ! tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json ]; then
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 fi
-SITE_DIR="$PWD/build-web/site" REFERENCE_DIR="$reference" node --test tests/web/browser.test.mjs
+# Screenshots of a failed step (and of every step with KEEP_SHOTS=1) go to
+# the build folder, emptied at each start.
+shots="$PWD/build-web/test-shots"
+rm -rf "$shots"
+SITE_DIR="$PWD/build-web/site" REFERENCE_DIR="$reference" SHOTS_DIR="$shots" \
+  node --test tests/web/browser.test.mjs
