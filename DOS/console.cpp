@@ -17,8 +17,13 @@ constexpr int FRAME_WIDTH = 320;
 constexpr uint8_t TEXT_COLOUR = 15;
 constexpr uint8_t TEXT_ATTRIBUTE = 0x07;
 
-int column = 0;  // 0-based
-int row = 0;
+// The teletype's cursor, 0-based.
+struct TextCursor {
+    int column = 0;
+    int row = 0;
+};
+
+TextCursor cursor;
 
 // The 8 pixels of every possible glyph row: bit 7 is the left pixel, a set
 // bit the text colour, a clear one colour 0. A cell row is then one copy.
@@ -70,10 +75,10 @@ void scrollUp() {
 }
 
 void newLine() {
-    column = 0;
-    if (++row == ROWS) {
+    cursor.column = 0;
+    if (++cursor.row == ROWS) {
         scrollUp();
-        row = ROWS - 1;
+        cursor.row = ROWS - 1;
     }
 }
 
@@ -83,16 +88,16 @@ void teletype(uint8_t ch) {
         newLine();
         break;
     case '\r':
-        column = 0;
+        cursor.column = 0;
         break;
     case '\b':
-        if (column > 0) --column;
+        if (cursor.column > 0) --cursor.column;
         break;
     case '\a':
         break;
     default:
-        drawCell(column, row, ch);
-        if (++column == columns()) newLine();
+        drawCell(cursor.column, cursor.row, ch);
+        if (++cursor.column == columns()) newLine();
         break;
     }
 }
@@ -100,7 +105,7 @@ void teletype(uint8_t ch) {
 }  // namespace
 
 void resetConsole() {
-    column = row = 0;
+    cursor = TextCursor{};
 }
 
 }  // namespace dos::core
@@ -113,8 +118,8 @@ void gotoxy(int x, int y) {
     if (x < 1) x = 1;
     if (y < 1) y = 1;
     if (y > ROWS) y = ROWS;
-    column = (x - 1) % columns();
-    row = y - 1;
+    cursor.column = (x - 1) % columns();
+    cursor.row = y - 1;
 }
 
 int cprintf(const char* format, ...) {
@@ -142,6 +147,12 @@ int cprintf(const char* format, ...) {
     va_end(again);
     for (int i = 0; i < length; ++i) core::teletype(uint8_t(text[i]));
     return length;
+}
+
+int cputs(const char* text) {
+    core::refreshTicks();
+    for (; *text; ++text) core::teletype(uint8_t(*text));
+    return 0;
 }
 
 }  // namespace dos

@@ -52,7 +52,7 @@ public:
     InterruptsOff& operator=(const InterruptsOff&) = delete;
 
 private:
-    bool wasOff_;
+    [[maybe_unused]] bool wasOff_;  // read only where the machine has timers
 };
 
 // An input poll: throws QuitRequest when a quit is pending, takes the

@@ -3,11 +3,11 @@
 // and the same observable effects. One machine per process.
 //
 // The machine is driven by a front end (DOS/sdl.h for a real window,
-// DOS/headless.h for tests). A program installs its front end before the
-// first call that reads input; kbhit, getch and the mouse driver's requests
-// throw std::logic_error on a machine that was never powered on, since no
-// key or click could ever reach them. Memory and the pointers into it are
-// valid from the moment the program is loaded, before any constructor runs.
+// DOS/headless.h for tests and runs without a display). A program installs
+// its front end before the first call that reads input; kbhit, getch and
+// the mouse driver's requests throw std::logic_error on a machine that was
+// never powered on, since no key or click could ever reach them. Memory and
+// the pointers into it are valid from the moment the program is loaded, before any constructor runs.
 //
 // The timer: as on a PC, the BIOS tick count at 0040:006C advances by itself,
 // 1,193,180 / 65,536 (about 18.2065) times a second, whatever the program
@@ -20,6 +20,21 @@
 // local midnight and is taken from the monotonic clock, so changes of the
 // wall clock do not make it jump. In builds without POSIX timers (the
 // browser) every call into the machine brings the count up to date instead.
+//
+// The display: the picture a program sees in the window is its frame
+// (A000:0000) through the DAC, whatever the program does. A program that
+// calls retrace() is paced by it: the frame is shown there and the call
+// returns at the next display refresh (70 a second, as mode 13h), and
+// getch() keeps showing the frame while it waits. A program that never calls
+// retrace(), polling kbhit(), reading the tick count or only computing, has
+// its frame shown all the same: the display refresh, like the timer an
+// interrupt of the program's thread, takes a copy of the frame and the DAC
+// once two refreshes have passed without a retrace() and hands it to a
+// thread of the front end that draws it, so the window lags such a program
+// by at most about three refreshes (43 ms). The frame is read only on the
+// program's thread, so a half-drawn frame is shown as a DOS program's would
+// be, and no data race. The headless front end shows nothing and retrace()
+// returns at once.
 //
 // Quitting: when the user closes the window, or the process receives SIGINT
 // or SIGTERM, the machine throws dos::QuitRequest from the next call that
@@ -46,7 +61,9 @@ extern RealModeMemory realModeMemory;
 
 // Pointer to the byte at segment:offset (linear address segment * 16 +
 // offset). A constant expression, so a pointer taken from it in static
-// storage is valid before any constructor runs.
+// storage is valid before any constructor runs. A000:0000 is the VGA window
+// (65,536 bytes, the first 64,000 shown), B800:0000 the colour text buffer,
+// 0040:006C the BIOS tick count (32 bits, little-endian).
 constexpr uint8_t* memory(uint16_t segment, uint16_t offset) {
     return realModeMemory.bytes + (uint32_t(segment) << 4) + offset;
 }
@@ -57,6 +74,8 @@ constexpr uint16_t* memoryWord(uint16_t segment, uint16_t offset) {
     return realModeMemory.words + (((uint32_t(segment) << 4) + offset) >> 1);
 }
 
+// The registers of a software interrupt, as words or as bytes: h.al is the
+// low and h.ah the high byte of x.ax, and likewise for bx, cx and dx.
 struct WORDREGS {
     uint16_t ax, bx, cx, dx, si, di, cflag, flags;
 };
@@ -74,23 +93,59 @@ union REGS {
 struct QuitRequest {};
 
 // Software interrupt: loads the registers from *in, runs the service and
-// stores every register afterwards in *out. Services: 10h (functions 00h,
-// 0Fh) and 33h (functions 0, 1, 2, 3, 4, 0Bh). Returns out->x.ax.
+// stores every register afterwards in *out (in and out may be the same
+// block). Returns out->x.ax. Services:
+//   10h video BIOS: AH = 00h sets mode AL (mode 13h: 320 x 200, 256 colours;
+//       bit 7 of AL keeps the frame), AH = 0Fh returns the mode in AL and
+//       80 (columns) in AH;
+//   33h mouse driver: AX = 0 reset (AX = FFFFh, BX = 2 buttons), 1 show
+//       and 2 hide the driver's cursor (a counter: shown at 0, reset sets
+//       -1), 3 status (BX button bits 0 left, 1 right, 2 middle; CX x in
+//       half pixels 0..639, DX y 0..199), 4 move to CX, DX, 0Bh motion since
+//       the last 0Bh in CX, DX. A register a request does not set keeps its
+//       value. Being input, int 33h throws like kbhit (above).
+// Other interrupts and functions change no register.
 int int86(int intno, REGS* in, REGS* out);
 
+// I/O ports: 3C7h/3C8h set the DAC's read/write index, 3C9h reads or writes
+// its red, green, blue in turn (6 bits, 0..63; the index moves on after each
+// blue, 255 wrapping to 0); 43h/42h the control word and the low, high count
+// bytes of timer channel 2; 61h the system control port (bit 0 gates timer
+// channel 2, bit 1 drives the speaker from it; reads give the last value
+// written, 0 at power-on). Other ports read FFh and ignore writes.
 uint8_t inportb(uint16_t port);
 void outportb(uint16_t port, uint8_t value);
 
 // Console library. Text goes into the graphics frame as the BIOS teletype
 // writes it in mode 13h: 40 x 25 cells of 8 x 8 pixels, glyphs in colour 15
-// on colour 0, columns taken modulo 40. Coordinates are 1-based.
+// on colour 0, columns taken modulo 40. In the text modes it goes into the
+// text buffer at B800:0000 instead.
+
+// Moves the text cursor to column x, row y, both 1-based (row 1..25).
 void gotoxy(int x, int y);
+
+// Prints like printf at the text cursor and moves it on; '\n' goes to the
+// start of the next row, a long line wraps, and a new line below row 25
+// scrolls the whole screen up one text row (8 pixels in mode 13h). Returns
+// the number of characters printed, or a negative value for a bad format.
 int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Writes `text` as cprintf("%s", text) would, without formatting; returns 0.
+int cputs(const char* text);
+
+// 1 when a key waits in the BIOS keyboard buffer (16 keys), 0 otherwise;
+// never waits. Takes the front end's pending events first.
 int kbhit();
+
+// Takes the next key, waiting for one (the window keeps showing the frame
+// meanwhile), without echo: its character, or for a key without one
+// (arrows, F1...) 0 and then its scan code at the next call (72 up, 80
+// down, 75 left, 77 right). ESC is 27, Enter 13; DOS/keys.h names them.
 int getch();
 
 // The picture is complete: the front end shows it and waits for the next
 // display refresh (the window front end), or returns at once (headless).
+// See "The display" above.
 void retrace();
 
 }  // namespace dos

@@ -1,8 +1,9 @@
-// The headless front end: no window, no sound. Tests install it, put input
-// into the machine, run a program's loops through a callback at each poll
-// and read the log of port writes. Everything else about the machine (the
-// frame, the DAC, the video mode, the tick count, a quit request) they read
-// and set through DOS/machine.h, as every front end does.
+// The headless front end: no window, no sound. Tests, and programs run
+// without a display, install it, put input into the machine, run a
+// program's loops through a callback at each poll and read the log of port
+// writes. Everything else about the machine (the frame, the DAC, the video
+// mode, the tick count, a quit request) they read and set through
+// DOS/machine.h, as every front end does.
 #pragma once
 
 #include <cstdint>
@@ -18,22 +19,25 @@ struct PortWrite {
 
 // Installs the headless front end and resets the whole machine: memory,
 // video mode 03h, DAC, keyboard, mouse, speaker, port log, callback, quit.
+// The calling thread becomes the program's: the timer interrupt comes to it.
 void reset();
 
 // Mouse hardware: x in half pixels (0..639), y (0..199), button bits
 // (1 left, 2 right, 4 middle).
 void setMouse(int x, int y, uint16_t buttons);
 
-// Keys into the BIOS buffer: a character key, or a key without one (getch
-// gives 0, then scanCode; codes in DOS/keys.h). False when the buffer is
-// full and the key is lost.
+// Keys into the BIOS buffer (16 keys): a character key, or a key without
+// one (getch gives 0, then scanCode; codes in DOS/keys.h). False when the
+// buffer is full and the key is lost.
 bool pushKey(uint8_t character, uint8_t scanCode = 0);
 bool pushExtendedKey(uint8_t scanCode);
 // Each character with its US keyboard scan code.
 void pushText(const char* text);
 
 // Runs at each input poll (kbhit, getch, int 33h) and at each retrace(),
-// so a test can drive a program's loop. Pass nullptr to remove it.
+// so a test can drive a program's loop. Pass nullptr to remove it. getch on
+// an empty buffer polls until a key comes; it throws std::logic_error when
+// there is no callback, or after 10,000,000 polls without a key.
 void onPoll(std::function<void()> callback);
 
 // Every outportb since reset() or clearPortLog(), in order.

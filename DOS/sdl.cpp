@@ -18,6 +18,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -38,9 +39,6 @@ namespace {
 
 using display::FRAME_HEIGHT;
 using display::FRAME_WIDTH;
-constexpr int LOGICAL_HEIGHT = 240;  // 200 rows shown at 4:3
-constexpr int WINDOW_WIDTH = 960;
-constexpr int WINDOW_HEIGHT = 720;
 constexpr int TICKS_PER_SECOND = 70;
 constexpr int PUMPS_PER_SECOND = 1000;
 
@@ -253,7 +251,21 @@ void pointerToDriver(int windowX, int windowY, int* x, int* y) {
 
 }  // namespace video
 
-void powerOn(const char* title) {
+namespace {
+
+// The program's picture as the window's icon, for the window manager's
+// title bar and task list.
+void setIcon(const WindowIcon& icon) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(icon.argb), icon.size, icon.size, 32, icon.size * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;  // the window simply has no icon
+    SDL_SetWindowIcon(window.handle, surface);
+    SDL_FreeSurface(surface);
+}
+
+}  // namespace
+
+void powerOn(const char* title, const WindowOptions& options, const WindowIcon* icon) {
     // The quit signals go to the machine, not into SDL's event queue. They
     // are routed before anything slow starts, so that none comes while the
     // default action would still end the program.
@@ -268,16 +280,21 @@ void powerOn(const char* title) {
     if (!startVideo()) failNoWindow();
 
     // Hidden until the drawing path is chosen.
+    uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+    if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window.handle = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    WINDOW_WIDTH, WINDOW_HEIGHT, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+                                    std::max(options.width, MIN_WINDOW_WIDTH),
+                                    std::max(options.height, MIN_WINDOW_HEIGHT), flags);
     if (!window.handle) failNoWindow();
     window.path = choosePath();
     if (!window.path) failNoWindow();
-    SDL_SetWindowMinimumSize(window.handle, FRAME_WIDTH, LOGICAL_HEIGHT);
+    if (icon) setIcon(*icon);
+    SDL_SetWindowMinimumSize(window.handle, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
     SDL_ShowWindow(window.handle);
     SDL_StopTextInput();  // keys are read as key presses, never as composed text
 
     machine::powerOn(&frontEnd);
+    input::reset();
     // powerOn clears the quit request; a signal that came before stays.
     if (signalsReceived > 0) machine::requestQuit();
     SDL_ShowCursor(machine::mouseCursorShown() ? SDL_ENABLE : SDL_DISABLE);

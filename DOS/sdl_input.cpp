@@ -1,8 +1,12 @@
 // Input of the SDL2 window front end: the keyboard into the BIOS buffer, the
 // pointer into the mouse driver, the close button into a quit request.
 //
-// Keys are taken by their position on a US keyboard (SDL scancodes) and given
-// the character and PC scan code that key has there, with its shifted form.
+// A key's scan code comes from its position (SDL scancode, the PC key at
+// that place on the keyboard) and its character from the keyboard layout in
+// use (SDL keycode), as a DOS keyboard driver for that layout gives them: on
+// a French keyboard the key labelled A, where a US keyboard has Q, gives 'a'
+// with scan code 16. The mouse takes every button event as it comes, so a
+// press and release in one batch of events still reach the mouse driver.
 #include "DOS/sdl_input.h"
 
 #include <cstdint>
@@ -21,9 +25,10 @@ struct PcKey {
     uint8_t scan;     // PC scan code
 };
 
-// Keys with a character. Letters follow Caps Lock as well as Shift.
-constexpr PcKey CHARACTER_KEYS[] = {
-    {SDL_SCANCODE_ESCAPE, KEY_ESC, KEY_ESC, SCAN_ESC},
+// The typing block's keys, each with the characters a US keyboard has on
+// it: scan codes by position; characters from the layout in use, these
+// standing in only where SDL names no character for the key.
+constexpr PcKey TYPING_KEYS[] = {
     {SDL_SCANCODE_1, '1', '!', 2},
     {SDL_SCANCODE_2, '2', '@', 3},
     {SDL_SCANCODE_3, '3', '#', 4},
@@ -36,7 +41,6 @@ constexpr PcKey CHARACTER_KEYS[] = {
     {SDL_SCANCODE_0, '0', ')', 11},
     {SDL_SCANCODE_MINUS, '-', '_', 12},
     {SDL_SCANCODE_EQUALS, '=', '+', 13},
-    {SDL_SCANCODE_BACKSPACE, KEY_BACKSPACE, KEY_BACKSPACE, SCAN_BACKSPACE},
     {SDL_SCANCODE_Q, 'q', 'Q', 16},
     {SDL_SCANCODE_W, 'w', 'W', 17},
     {SDL_SCANCODE_E, 'e', 'E', 18},
@@ -49,7 +53,6 @@ constexpr PcKey CHARACTER_KEYS[] = {
     {SDL_SCANCODE_P, 'p', 'P', 25},
     {SDL_SCANCODE_LEFTBRACKET, '[', '{', 26},
     {SDL_SCANCODE_RIGHTBRACKET, ']', '}', 27},
-    {SDL_SCANCODE_RETURN, KEY_ENTER, KEY_ENTER, SCAN_ENTER},
     {SDL_SCANCODE_A, 'a', 'A', 30},
     {SDL_SCANCODE_S, 's', 'S', 31},
     {SDL_SCANCODE_D, 'd', 'D', 32},
@@ -73,6 +76,13 @@ constexpr PcKey CHARACTER_KEYS[] = {
     {SDL_SCANCODE_COMMA, ',', '<', 51},
     {SDL_SCANCODE_PERIOD, '.', '>', 52},
     {SDL_SCANCODE_SLASH, '/', '?', 53},
+};
+
+// Other keys with a character, the same on every layout.
+constexpr PcKey CHARACTER_KEYS[] = {
+    {SDL_SCANCODE_ESCAPE, KEY_ESC, KEY_ESC, SCAN_ESC},
+    {SDL_SCANCODE_BACKSPACE, KEY_BACKSPACE, KEY_BACKSPACE, SCAN_BACKSPACE},
+    {SDL_SCANCODE_RETURN, KEY_ENTER, KEY_ENTER, SCAN_ENTER},
     {SDL_SCANCODE_KP_MULTIPLY, '*', '*', 55},
     {SDL_SCANCODE_SPACE, ' ', ' ', SCAN_SPACE},
     {SDL_SCANCODE_KP_MINUS, '-', '-', 74},
@@ -120,25 +130,98 @@ const PcKey* find(const PcKey (&table)[N], SDL_Scancode key) {
 
 bool isLetter(uint8_t c) { return c >= 'a' && c <= 'z'; }
 
-// The pointer's place in the window, in the driver's units: x in half
-// pixels 0..639, y in rows 0..199; the letterbox bands clamp to the edges.
-void takeMouse() {
-    if (!video::handle()) return;
-    int windowX = 0, windowY = 0;
-    uint32_t state = SDL_GetMouseState(&windowX, &windowY);
+// Latin-1 characters a keyboard layout puts on a key, at their place in the
+// PC's character set (code page 437): what a DOS keyboard driver for that
+// layout gives.
+struct PcCharacter {
+    uint16_t unicode;
+    uint8_t pc;
+};
+
+constexpr PcCharacter PC_CHARACTERS[] = {
+    {0xC7, 0x80}, {0xFC, 0x81}, {0xE9, 0x82}, {0xE2, 0x83}, {0xE4, 0x84}, {0xE0, 0x85},
+    {0xE5, 0x86}, {0xE7, 0x87}, {0xEA, 0x88}, {0xEB, 0x89}, {0xE8, 0x8A}, {0xEF, 0x8B},
+    {0xEE, 0x8C}, {0xEC, 0x8D}, {0xC4, 0x8E}, {0xC5, 0x8F}, {0xC9, 0x90}, {0xE6, 0x91},
+    {0xC6, 0x92}, {0xF4, 0x93}, {0xF6, 0x94}, {0xF2, 0x95}, {0xFB, 0x96}, {0xF9, 0x97},
+    {0xFF, 0x98}, {0xD6, 0x99}, {0xDC, 0x9A}, {0xA2, 0x9B}, {0xA3, 0x9C}, {0xA5, 0x9D},
+    {0xE1, 0xA0}, {0xED, 0xA1}, {0xF3, 0xA2}, {0xFA, 0xA3}, {0xF1, 0xA4}, {0xD1, 0xA5},
+    {0xAA, 0xA6}, {0xBA, 0xA7}, {0xBF, 0xA8}, {0xAC, 0xAA}, {0xBD, 0xAB}, {0xBC, 0xAC},
+    {0xA1, 0xAD}, {0xAB, 0xAE}, {0xBB, 0xAF}, {0xDF, 0xE1}, {0xB5, 0xE6}, {0xB1, 0xF1},
+    {0xF7, 0xF6}, {0xB0, 0xF8}, {0xB7, 0xFA}, {0xB2, 0xFD},
+};
+
+// The character the layout puts on a key (its keycode), in the PC's
+// character set: 0 when it has none there, -1 when the keycode is no
+// character at all (a key SDL names by position only).
+int layoutCharacter(SDL_Keycode sym) {
+    if (sym > ' ' && sym < 0x7F) return static_cast<int>(sym);
+    for (const PcCharacter& c : PC_CHARACTERS)
+        if (c.unicode == sym) return c.pc;
+    if (sym > 0x7F && sym < SDLK_SCANCODE_MASK) return 0;
+    return -1;
+}
+
+// A key of the typing block: its character from the layout, with Shift,
+// Caps Lock, Ctrl and Alt as the keyboard driver applies them.
+uint8_t typedCharacter(const PcKey& position, const SDL_Keysym& key) {
+    const bool shift = (key.mod & KMOD_SHIFT) != 0;
+    const int fromLayout = layoutCharacter(key.sym);
+    if (fromLayout < 0) {
+        // No character from the layout (a key SDL names by position only):
+        // the character a US keyboard has there.
+        if (!isLetter(position.plain)) return shift ? position.shifted : position.plain;
+    }
+    const uint8_t plain = fromLayout < 0 ? position.plain : static_cast<uint8_t>(fromLayout);
+    if (isLetter(plain)) {
+        if ((key.mod & KMOD_ALT) != 0) return 0;                            // Alt+A is 0, then its scan code
+        if ((key.mod & KMOD_CTRL) != 0) return static_cast<uint8_t>(plain & 0x1F);  // Ctrl+A is 1
+        const bool upper = shift != ((key.mod & KMOD_CAPS) != 0);
+        return upper ? static_cast<uint8_t>(plain - 'a' + 'A') : plain;
+    }
+    if (!shift) return plain;
+    // SDL tells the layout's unshifted character only. Where the layout has
+    // the US character on the key, its shifted one is the US keyboard's too;
+    // elsewhere the unshifted character stands (NOTES.md).
+    return plain == position.plain ? position.shifted : plain;
+}
+
+// A point of the window in the driver's units: x in half pixels 0..639, y
+// in rows 0..199; the letterbox bands clamp to the edges.
+void moveTo(int windowX, int windowY) {
     int x = 0, y = 0;
     video::pointerToDriver(windowX, windowY, &x, &y);
-    uint16_t buttons = 0;
-    if (state & SDL_BUTTON_LMASK) buttons |= 1;
-    if (state & SDL_BUTTON_RMASK) buttons |= 2;
-    if (state & SDL_BUTTON_MMASK) buttons |= 4;
-    machine::setMouse(x, y, buttons);
+    machine::moveMouse(x, y);
+}
+
+uint16_t driverButton(uint8_t sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: return 1;
+        case SDL_BUTTON_RIGHT: return 2;
+        case SDL_BUTTON_MIDDLE: return 4;
+        default: return 0;
+    }
+}
+
+// Each press and release with its own place, in the order they came: the
+// driver then reports a press even when its release came in the same batch.
+uint16_t buttonsDown = 0;
+
+void takeButton(const SDL_MouseButtonEvent& event) {
+    const uint16_t button = driverButton(event.button);
+    if (button == 0) return;
+    moveTo(event.x, event.y);
+    if (event.state == SDL_PRESSED)
+        buttonsDown |= button;
+    else
+        buttonsDown &= static_cast<uint16_t>(~button);
+    machine::setMouseButtons(buttonsDown);
 }
 
 void takeKey(const SDL_KeyboardEvent& event) {
     const SDL_Keysym& key = event.keysym;
-    bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
-    if (enter && (key.mod & KMOD_ALT)) {
+    // Alt+Enter and F11 switch full screen; the program never sees them.
+    const bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
+    if ((enter && (key.mod & KMOD_ALT)) || key.scancode == SDL_SCANCODE_F11) {
         if (!event.repeat) video::toggleFullScreen();
         return;
     }
@@ -150,18 +233,14 @@ void takeKey(const SDL_KeyboardEvent& event) {
 
 bool translateKey(const SDL_Keysym& key, uint8_t* character, uint8_t* scanCode) {
     const bool shift = (key.mod & KMOD_SHIFT) != 0;
-    const bool ctrl = (key.mod & KMOD_CTRL) != 0;
-    const bool alt = (key.mod & KMOD_ALT) != 0;
 
+    if (const PcKey* entry = find(TYPING_KEYS, key.scancode)) {
+        *character = typedCharacter(*entry, key);
+        *scanCode = entry->scan;
+        return true;
+    }
     if (const PcKey* entry = find(CHARACTER_KEYS, key.scancode)) {
-        uint8_t c = shift ? entry->shifted : entry->plain;
-        if (isLetter(entry->plain)) {
-            bool upper = shift != ((key.mod & KMOD_CAPS) != 0);
-            c = upper ? entry->shifted : entry->plain;
-            if (ctrl) c = static_cast<uint8_t>(entry->plain & 0x1F);  // Ctrl+A is 1
-            if (alt) c = 0;                                           // Alt+A is 0, scan 30
-        }
-        *character = c;
+        *character = shift ? entry->shifted : entry->plain;
         *scanCode = entry->scan;
         return true;
     }
@@ -185,6 +264,8 @@ bool translateKey(const SDL_Keysym& key, uint8_t* character, uint8_t* scanCode) 
     return false;
 }
 
+void reset() { buttonsDown = 0; }
+
 void handleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
@@ -194,9 +275,11 @@ void handleEvent(const SDL_Event& event) {
             takeKey(event.key);
             break;
         case SDL_MOUSEMOTION:
+            moveTo(event.motion.x, event.motion.y);
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            takeMouse();
+            takeButton(event.button);
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {

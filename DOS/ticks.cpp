@@ -94,8 +94,16 @@ namespace dos::machine {
 
 uint32_t ticks() {
     core::refreshTicks();
-    const uint8_t* p = core::addressSpace + core::BDA_TICKS;
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    // The timer interrupt may store a new count between two of these byte
+    // reads, as IRQ 0 may on a PC: read until two readings agree.
+    const volatile uint8_t* p = core::addressSpace + core::BDA_TICKS;
+    auto read = [p] { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; };
+    uint32_t before = read(), now = read();
+    while (now != before) {
+        before = now;
+        now = read();
+    }
+    return now;
 }
 
 void setTicks(uint32_t value) {

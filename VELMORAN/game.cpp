@@ -2,6 +2,10 @@
 // and the one exit path.
 #include "VELMORAN/game.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -53,10 +57,28 @@ void startUp() {
     srand(*nurv::clock);
 }
 
+// The tile sheet as a stream, or null when it cannot be opened or is not a
+// regular file. Opening never waits: a FIFO or a device in its place would
+// make fopen wait for a writer while nothing answers the window, so the file
+// is opened without blocking and refused unless it is a regular file.
+FILE* openTileSheet() {
+    const int fd = open(TILE_SHEET, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    FILE* stream = fdopen(fd, "rb");
+    if (stream == nullptr) close(fd);
+    return stream;
+}
+
 // Reads header, colour table and pixels in that order; false after printing
 // the failure's message.
 bool loadTileSheet() {
-    fp = fopen(TILE_SHEET, "rb");
+    fp = openTileSheet();
     if (fp == nullptr) {
         fprintf(stderr, "Cannot open bitmap");
         return false;

@@ -1,10 +1,18 @@
-// The program in a window: the emulated PC's front end around run().
+// The program in a window: the emulated PC's front end around run(). The
+// front end's options (--help, --version, --fullscreen, --window) are taken
+// here, before the game starts; the game itself takes no arguments.
 #include "DOS/sdl.h"
+#include "DOS/sdl_options.h"
 #include "VELMORAN/game.h"
+#include "velmoran_icon.h"
 
-int main() {
-    dos::sdl::powerOn("VELMORAN");
-    int status = velmoran::run();
+int main(int argc, char** argv) {
+    dos::sdl::WindowOptions options;
+    const int status = dos::sdl::takeOptions(argc, argv, "velmoran", VELMORAN_VERSION, &options);
+    if (status >= 0) return status;
+    const dos::sdl::WindowIcon icon{VELMORAN_ICON_SIZE, VELMORAN_ICON};
+    dos::sdl::powerOn("VELMORAN", options, &icon);
+    const int gameStatus = velmoran::run();
     dos::sdl::powerOff();
-    return status;
+    return gameStatus;
 }

@@ -1,15 +1,24 @@
 // Decoding a picture from a file on disk to pixels in memory: our BMP and
 // PCX readers against the loaders of SDL2, SDL2_image and stb_image, on the
-// same files in the same run. Each iteration opens the file, decodes it and
+// same files in the same run, beside two yardsticks: the plain read of each
+// file, and the floor under any loader (the file read, a block of the
+// picture's size written). Each iteration opens the file, decodes it and
 // releases everything, as a program loading a picture does.
 //
-// Usage: bench_decode [benchmark flags] [FIXTURE_DIR]
-// FIXTURE_DIR holds the pictures bench/make_fixtures.py writes.
+// Usage: bench_decode [benchmark flags] [--fresh_memory] [FIXTURE_DIR]
+// FIXTURE_DIR holds the pictures bench/make_fixtures.py writes. Without
+// --fresh_memory a load reuses the warm heap blocks the previous one freed;
+// with it every load gets its blocks as fresh pages from the system, as a
+// program that loads its picture once.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <stb/stb_image.h>
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +33,7 @@ namespace {
 
 // A decoded picture in one common form, for checking that every loader
 // delivers the same pixels before any of them is timed.
-struct Picture {
+struct RgbPicture {
     int32_t wide = 0;
     int32_t tall = 0;
     std::vector<uint8_t> rgb;  // 3 bytes a pixel, top row first
@@ -33,7 +42,7 @@ struct Picture {
 // --- ours ----------------------------------------------------------------------
 
 // Palette indices and their palette as the common form.
-void toPicture(const uint8_t* px, const nurv::paletteEntry* pal, int32_t wide, int32_t tall, Picture* out) {
+void toRgbPicture(const uint8_t* px, const nurv::paletteEntry* pal, int32_t wide, int32_t tall, RgbPicture* out) {
     out->wide = wide;
     out->tall = tall;
     size_t n = static_cast<size_t>(wide) * static_cast<size_t>(tall);
@@ -45,7 +54,7 @@ void toPicture(const uint8_t* px, const nurv::paletteEntry* pal, int32_t wide, i
     }
 }
 
-bool loadBmpOurs(const char* path, Picture* out) {
+bool loadBmpOurs(const char* path, RgbPicture* out) {
     FILE* f = std::fopen(path, "rb");
     if (!f) return false;
     nurv::bmpHeader h{};
@@ -57,14 +66,14 @@ bool loadBmpOurs(const char* path, Picture* out) {
     }
     std::fclose(f);
     bool ok = pal && px;
-    if (ok && out) toPicture(px, pal, h.wide, h.tall < 0 ? -h.tall : h.tall, out);
+    if (ok && out) toRgbPicture(px, pal, h.wide, h.tall < 0 ? -h.tall : h.tall, out);
     if (px) benchmark::DoNotOptimize(px[0]);
     std::free(px);
     std::free(pal);
     return ok;
 }
 
-bool loadPcxOurs(const char* path, Picture* out) {
+bool loadPcxOurs(const char* path, RgbPicture* out) {
     FILE* f = std::fopen(path, "rb");
     if (!f) return false;
     nurv::paletteEntry ega[16];
@@ -78,7 +87,7 @@ bool loadPcxOurs(const char* path, Picture* out) {
     }
     std::fclose(f);
     bool ok = px && pal;
-    if (ok && out) toPicture(px, pal, h.xEnd + 1, h.yEnd + 1, out);
+    if (ok && out) toRgbPicture(px, pal, h.xEnd + 1, h.yEnd + 1, out);
     if (px) benchmark::DoNotOptimize(px[0]);
     std::free(px);
     std::free(pal);
@@ -89,7 +98,7 @@ bool loadPcxOurs(const char* path, Picture* out) {
 // --- peers -----------------------------------------------------------------------
 
 // An 8-bit surface with its palette, as SDL_LoadBMP and IMG_LoadPCX_RW give it.
-bool takeSurface(SDL_Surface* s, Picture* out) {
+bool takeSurface(SDL_Surface* s, RgbPicture* out) {
     if (!s) return false;
     bool ok = true;
     if (out) {
@@ -117,11 +126,11 @@ bool takeSurface(SDL_Surface* s, Picture* out) {
     return ok;
 }
 
-bool loadBmpSdl(const char* path, Picture* out) {
+bool loadBmpSdl(const char* path, RgbPicture* out) {
     return takeSurface(SDL_LoadBMP(path), out);
 }
 
-bool loadPcxSdlImage(const char* path, Picture* out) {
+bool loadPcxSdlImage(const char* path, RgbPicture* out) {
     SDL_RWops* rw = SDL_RWFromFile(path, "rb");
     if (!rw) return false;
     SDL_Surface* s = IMG_LoadPCX_RW(rw);
@@ -129,7 +138,7 @@ bool loadPcxSdlImage(const char* path, Picture* out) {
     return takeSurface(s, out);
 }
 
-bool loadBmpStb(const char* path, Picture* out) {
+bool loadBmpStb(const char* path, RgbPicture* out) {
     int w = 0, h = 0, n = 0;
     // Paletted pictures come out as 3 bytes a pixel: stb_image has no
     // indexed output.
@@ -145,18 +154,69 @@ bool loadBmpStb(const char* path, Picture* out) {
     return true;
 }
 
+// --- the yardstick ---------------------------------------------------------------
+
+// The least any loader of the file must do: open it and read every byte into
+// a block of the file's size. Its time is the floor for the loaders.
+bool readWholeFile(const char* path) {
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    struct stat st {};
+    if (fstat(fileno(f), &st) != 0 || st.st_size <= 0) {
+        std::fclose(f);
+        return false;
+    }
+    const size_t size = static_cast<size_t>(st.st_size);
+    uint8_t* bytes = static_cast<uint8_t*>(std::malloc(size));
+    const size_t got = bytes ? std::fread(bytes, 1, size, f) : 0;
+    std::fclose(f);
+    if (got == size) benchmark::DoNotOptimize(bytes[size - 1]);
+    std::free(bytes);
+    return got == size;
+}
+
+// The floor under any loader, whatever the file's size against the
+// picture's: every byte of the file read (through one buffer of 64 KiB, used
+// again and again) and every byte of a block of the picture's size written.
+bool readAndFill(const char* path, size_t pictureBytes) {
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    static uint8_t buffer[64 * 1024];
+    size_t got = 0;
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, f)) got += n;
+    std::fclose(f);
+    uint8_t* block = static_cast<uint8_t*>(std::malloc(pictureBytes));
+    if (!block) return false;
+    std::memset(block, buffer[0], pictureBytes);
+    benchmark::DoNotOptimize(block[pictureBytes - 1]);
+    std::free(block);
+    return got > 0;
+}
+
 // --- benchmarks --------------------------------------------------------------------
 
-using Loader = bool (*)(const char*, Picture*);
+using Loader = bool (*)(const char*, RgbPicture*);
 
-void decode(benchmark::State& state, Loader load, std::string path, int64_t pixels) {
+long minorFaults() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Times `load` on the file; also counts the pages the system had to supply,
+// which shows whether the blocks were fresh memory or reused.
+template <typename Load>
+void timeLoads(benchmark::State& state, Load load, const std::string& path, int64_t pixels) {
+    const long faultsBefore = minorFaults();
     for (auto _ : state) {
-        if (!load(path.c_str(), nullptr)) {
+        if (!load(path.c_str())) {
             state.SkipWithError(("cannot load " + path).c_str());
             break;
         }
     }
     state.SetItemsProcessed(state.iterations() * pixels);
+    state.counters["page_faults"] =
+        benchmark::Counter(double(minorFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
 }
 
 struct Peer {
@@ -164,10 +224,12 @@ struct Peer {
     Loader load;
 };
 
-// Checks that every loader gives the same picture, then registers them.
-// Returns false when a file is missing or a loader disagrees.
+// Checks that every loader gives the same picture, then registers them, the
+// plain read of the file as `group/read_file` and the floor as
+// `group/read_and_fill`. Returns false when a file is missing or a loader
+// disagrees.
 bool addGroup(const std::string& group, const std::string& path, const std::vector<Peer>& peers) {
-    std::vector<Picture> pics(peers.size());
+    std::vector<RgbPicture> pics(peers.size());
     for (size_t i = 0; i < peers.size(); i++) {
         if (!peers[i].load(path.c_str(), &pics[i])) {
             std::fprintf(stderr, "%s: %s cannot load %s\n", group.c_str(), peers[i].name, path.c_str());
@@ -181,27 +243,67 @@ bool addGroup(const std::string& group, const std::string& path, const std::vect
             return false;
         }
     }
-    int64_t pixels = static_cast<int64_t>(pics[0].wide) * pics[0].tall;
+    const int64_t pixels = static_cast<int64_t>(pics[0].wide) * pics[0].tall;
     for (const Peer& p : peers) {
-        benchmark::RegisterBenchmark((group + "/" + p.name).c_str(), decode, p.load, path, pixels)
-            ->Unit(benchmark::kMicrosecond);
+        Loader load = p.load;
+        benchmark::RegisterBenchmark((group + "/" + p.name).c_str(), [=](benchmark::State& state) {
+            timeLoads(state, [load](const char* file) { return load(file, nullptr); }, path, pixels);
+        })->Unit(benchmark::kMicrosecond);
     }
+    benchmark::RegisterBenchmark((group + "/read_file").c_str(), [=](benchmark::State& state) {
+        timeLoads(state, readWholeFile, path, pixels);
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((group + "/read_and_fill").c_str(), [=](benchmark::State& state) {
+        timeLoads(state, [pixels](const char* file) { return readAndFill(file, size_t(pixels)); }, path, pixels);
+    })->Unit(benchmark::kMicrosecond);
     return true;
+}
+
+// Every block of 4 KiB or more from its own mapping, returned to the system
+// when freed, and the heap's top given back at every free: each load then
+// gets fresh pages from the system, as a program loading its picture once
+// does, instead of the warm blocks of the previous iteration.
+void useFreshMemory() {
+    mallopt(M_MMAP_THRESHOLD, 4096);
+    mallopt(M_TRIM_THRESHOLD, 0);
+    mallopt(M_TOP_PAD, 0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    std::string fixtures = argc > 1 ? argv[1] : BENCH_FIXTURE_DIR;
+    std::string fixtures = BENCH_FIXTURE_DIR;
+    for (int k = 1; k < argc; k++) {
+        if (std::strcmp(argv[k], "--fresh_memory") == 0) {
+            useFreshMemory();
+        } else if (argv[k][0] == '-') {
+            std::fprintf(stderr, "usage: %s [benchmark flags] [--fresh_memory] [FIXTURE_DIR]\n", argv[0]);
+            return 2;
+        } else {
+            fixtures = argv[k];
+        }
+    }
 
     const std::vector<Peer> bmpPeers = {{"nurv", loadBmpOurs}, {"sdl2", loadBmpSdl}, {"stb", loadBmpStb}};
     const std::vector<Peer> pcxPeers = {{"nurv", loadPcxOurs}, {"sdl2_image", loadPcxSdlImage}};
-
-    bool ok = addGroup("bmp8/256x160", fixtures + "/bmp8_256x160.bmp", bmpPeers);
-    ok = addGroup("bmp8/2048x2048", fixtures + "/bmp8_2048x2048.bmp", bmpPeers) && ok;
-    ok = addGroup("pcx8/320x200", fixtures + "/pcx8_320x200.pcx", pcxPeers) && ok;
-    ok = addGroup("pcx8/2048x2048", fixtures + "/pcx8_2048x2048.pcx", pcxPeers) && ok;
+    struct Fixture {
+        const char* group;
+        const char* file;
+        const std::vector<Peer>& peers;
+    };
+    const Fixture all[] = {
+        {"bmp8/256x160", "bmp8_256x160.bmp", bmpPeers},
+        {"bmp8/2048x2048", "bmp8_2048x2048.bmp", bmpPeers},
+        {"bmp8/2046x2048", "bmp8_2046x2048.bmp", bmpPeers},
+        {"bmp8/2048x2048_topdown", "bmp8_2048x2048_topdown.bmp", bmpPeers},
+        {"bmp4/2046x2048", "bmp4_2046x2048.bmp", bmpPeers},
+        {"bmp1/2020x2048", "bmp1_2020x2048.bmp", bmpPeers},
+        {"pcx8/320x200", "pcx8_320x200.pcx", pcxPeers},
+        {"pcx8/2048x2048", "pcx8_2048x2048.pcx", pcxPeers},
+    };
+    bool ok = true;
+    for (const Fixture& f : all) ok = addGroup(f.group, fixtures + "/" + f.file, f.peers) && ok;
     if (!ok) return 1;
 
     benchmark::RunSpecifiedBenchmarks();

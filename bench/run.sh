@@ -18,9 +18,10 @@ cmake --build --preset bench --target bench_decode bench_frame
 flags=(--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
        --benchmark_report_aggregates_only=true --benchmark_out_format=json)
 "$out/bench_decode" "${flags[@]}" --benchmark_out="$out/decode.json" "$@" "$out/fixtures"
+"$out/bench_decode" "${flags[@]}" --benchmark_out="$out/decode-fresh.json" "$@" --fresh_memory "$out/fixtures"
 "$out/bench_frame" "${flags[@]}" --benchmark_out="$out/frame.json" "$@" "$src"
 
-/usr/bin/python3 - "$out/decode.json" "$out/frame.json" <<'EOF'
+/usr/bin/python3 - "$out/decode.json" "$out/frame.json" "$out/decode-fresh.json" <<'EOF'
 import json
 import sys
 
@@ -31,23 +32,39 @@ def medians(path):
 
 decode = medians(sys.argv[1])
 frame = medians(sys.argv[2])
+fresh = medians(sys.argv[3])
 
 def verdict(ratio, goal):
     return "met" if ratio <= goal else "MISSED"
 
-print("\nDecoding, file on disk to pixels in memory (median times):")
-for group, peers in (("bmp8/256x160", ("sdl2", "stb")), ("bmp8/2048x2048", ("sdl2", "stb")),
-                     ("pcx8/320x200", ("sdl2_image",)), ("pcx8/2048x2048", ("sdl2_image",))):
-    ours = decode.get(group + "/nurv")
-    times = {p: decode.get(group + "/" + p) for p in peers}
-    if ours is None or None in times.values():
-        print(f"  {group:16} not measured")
-        continue
-    best = min(times, key=times.get)
-    ratio = ours / times[best]
-    each = ", ".join(f"{p} {t:.1f} us" for p, t in times.items())
-    print(f"  {group:16} nurv {ours:9.1f} us; {each}")
-    print(f"  {'':16} nurv / best peer ({best}) = {ratio:.2f}   goal <= 1.0   {verdict(ratio, 1.0)}")
+print("\nDecoding, file on disk to pixels in memory (median times). Warm: each load reuses the")
+print("heap blocks the one before freed. One-shot: every block is fresh pages from the system,")
+print("as for a program that loads its picture once. read_file: the file read into a block of its")
+print("size; read_and_fill: the floor, the file read and a block of the picture's size written.")
+groups = {}
+for name in list(decode) + list(fresh):
+    group, loader = name.rsplit("/", 1)
+    groups.setdefault(group, set()).add(loader)
+yardsticks = ("nurv", "read_file", "read_and_fill")
+for group, loaders in sorted(groups.items()):
+    peers = sorted(loaders - set(yardsticks))
+    for mode, times in (("warm", decode), ("one-shot", fresh)):
+        t = {loader: times.get(group + "/" + loader) for loader in loaders}
+        ours = t.get("nurv")
+        if ours is None or any(t.get(p) is None for p in peers + ["read_file", "read_and_fill"]):
+            print(f"  {group:22} {mode:8} not measured")
+            continue
+        best = min(peers, key=t.get)
+        each = ", ".join(f"{p} {t[p]:.1f}" for p in peers)
+        print(f"  {group:22} {mode:8} nurv {ours:.1f} us; {each}; read_file {t['read_file']:.1f}, "
+              f"read_and_fill {t['read_and_fill']:.1f}")
+        ratio = ours / t[best]
+        print(f"  {'':31} nurv / best peer ({best}) = {ratio:5.2f}   goal <= 1.0   {verdict(ratio, 1.0)}")
+        ratio = ours / t["read_file"]
+        goal = "goal <= 1.5   " + verdict(ratio, 1.5) if mode == "one-shot" else "no goal (warm)"
+        print(f"  {'':31} nurv / read_file {'':9} = {ratio:5.2f}   {goal}")
+        ratio = ours / t["read_and_fill"]
+        print(f"  {'':31} nurv / read_and_fill {'':5} = {ratio:5.2f}   no goal (the floor)")
 
 print("\nFrames on the headless machine (median times):")
 # Each ratio and its goal; None: reported without a goal.

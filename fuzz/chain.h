@@ -13,6 +13,15 @@
 #include <memory>
 #include <string>
 
+// Loops that compare a whole block with the file carry no coverage hooks
+// in the fuzz build: their comparisons tell the fuzzer nothing about the
+// readers and would take most of its time.
+#if defined(__clang__)
+#define FUZZCHAIN_UNGUIDED __attribute__((no_sanitize("coverage")))
+#else
+#define FUZZCHAIN_UNGUIDED
+#endif
+
 namespace fuzzchain {
 
 // Blocks from the readers come from malloc.

@@ -130,6 +130,30 @@ inline std::string checkBmpRecord(const nurv::bmpHeader& e, const BmpExpectation
     return "";
 }
 
+// The block against the file's rows, which start at `pixels`: the first
+// pixel that differs, or "".
+FUZZCHAIN_UNGUIDED inline std::string checkBmpPixels(const uint8_t* block, const uint8_t* pixels, int64_t wide,
+                                                     int32_t tall, uint32_t bits, int64_t stride) {
+    const int64_t rows = tall < 0 ? -int64_t{tall} : int64_t{tall};
+    for (int64_t y = 0; y < rows; y++) {
+        const uint8_t* row = pixels + (tall > 0 ? rows - 1 - y : y) * stride;
+        for (int64_t col = 0; col < wide; col++) {
+            uint8_t want = 0;
+            switch (bits) {
+                case 8: want = row[col]; break;
+                case 4: want = (row[col / 2] >> (col % 2 ? 0 : 4)) & 0x0F; break;
+                case 2: want = (row[col / 4] >> (6 - 2 * (col % 4))) & 0x03; break;
+                default: want = (row[col / 8] >> (7 - col % 8)) & 0x01; break;
+            }
+            const uint8_t got = block[y * wide + col];
+            if (got != want)
+                return problem("pixel (%lld, %lld) is %u, file says %u", static_cast<long long>(col),
+                               static_cast<long long>(y), got, want);
+        }
+    }
+    return "";
+}
+
 inline std::string bmpChain(const uint8_t* d, size_t size) {
     using namespace nurv;
     Stream f = openInput(d, size);
@@ -196,23 +220,7 @@ inline std::string bmpChain(const uint8_t* d, size_t size) {
         if (static_cast<int64_t>(size) < static_cast<int64_t>(tableEnd) + (rows - 1) * stride + rowBytes)
             return "pixel block from a file cut short";
         if (!holds(block.get(), static_cast<uint64_t>(wide * rows))) return "pixel block too small";
-        for (int64_t y = 0; y < rows; y++) {
-            const int64_t fileRow = x.tall > 0 ? rows - 1 - y : y;
-            const uint8_t* row = d + tableEnd + fileRow * stride;
-            for (int64_t col = 0; col < wide; col++) {
-                uint8_t want = 0;
-                switch (bits) {
-                    case 8: want = row[col]; break;
-                    case 4: want = (row[col / 2] >> (col % 2 ? 0 : 4)) & 0x0F; break;
-                    case 2: want = (row[col / 4] >> (6 - 2 * (col % 4))) & 0x03; break;
-                    default: want = (row[col / 8] >> (7 - col % 8)) & 0x01; break;
-                }
-                const uint8_t got = block.get()[y * wide + col];
-                if (got != want)
-                    return problem("pixel (%lld, %lld) is %u, file says %u", static_cast<long long>(col),
-                                   static_cast<long long>(y), got, want);
-            }
-        }
+        return checkBmpPixels(block.get(), d + tableEnd, wide, x.tall, bits, stride);
     } else if (pal && uncompressed && wide > 0 && rows > 0 && wide * rows <= 65535 &&
                static_cast<int64_t>(size) >= static_cast<int64_t>(tableEnd) + rows * stride) {
         return problem("complete %lld x %lld picture refused", static_cast<long long>(wide),

@@ -76,6 +76,26 @@ inline std::string checkPcxPalette(const nurv::paletteEntry* pal, const uint8_t*
     return "";
 }
 
+// The run-length data from `*pos` on as the format defines it, up to
+// `dataSize` bytes or the end of the file; `*pos` ends behind the last
+// packet used.
+FUZZCHAIN_UNGUIDED inline std::vector<uint8_t> decodePcxRuns(const uint8_t* d, size_t size, uint64_t dataSize,
+                                                           size_t* pos) {
+    std::vector<uint8_t> pixels;
+    while (pixels.size() < dataSize && *pos < size) {
+        const uint8_t tmp = d[(*pos)++];
+        uint64_t run = 1;
+        uint8_t value = tmp;
+        if ((tmp & 0xC0) == 0xC0) {
+            if (*pos >= size) break;
+            run = tmp & 0x3F;
+            value = d[(*pos)++];
+        }
+        while (run-- > 0 && pixels.size() < dataSize) pixels.push_back(value);
+    }
+    return pixels;
+}
+
 inline std::string pcxChain(const uint8_t* d, size_t size) {
     using namespace nurv;
     Stream f = openInput(d, size);
@@ -131,21 +151,10 @@ inline std::string pcxChain(const uint8_t* d, size_t size) {
         if (!bad.empty()) return bad;
     }
 
-    // The run-length data as the format defines it.
     const uint64_t dataSize = (uint64_t{p.xEnd} + 1) * (uint64_t{p.yEnd} + 1);
-    std::vector<uint8_t> pixels;
     size_t pos = 128;
-    while (known && pixels.size() < dataSize && pos < size) {
-        const uint8_t tmp = d[pos++];
-        uint64_t run = 1;
-        uint8_t value = tmp;
-        if ((tmp & 0xC0) == 0xC0) {
-            if (pos >= size) break;
-            run = tmp & 0x3F;
-            value = d[pos++];
-        }
-        while (run-- > 0 && pixels.size() < dataSize) pixels.push_back(value);
-    }
+    std::vector<uint8_t> pixels;
+    if (known) pixels = decodePcxRuns(d, size, dataSize, &pos);
     const bool complete = known && pixels.size() == dataSize;
 
     Owned<uint8_t> block(readImagePcxData(f.get(), &p));
@@ -157,6 +166,20 @@ inline std::string pcxChain(const uint8_t* d, size_t size) {
     } else if (complete && dataSize <= 65535 && p.planes == 1 && p.bitsPerPixel == 8 && p.xStart == 0 &&
                p.yStart == 0 && p.bytesPerLine == p.xEnd + 1) {
         return problem("complete %u x %u picture refused", p.xEnd + 1, p.yEnd + 1);
+    }
+
+    // The same data from a stream that has read nothing before it: neither
+    // the block nor where the stream stops may depend on what the stream
+    // had buffered.
+    if (known && size > 128) {
+        Stream fresh = openInput(d + 128, size - 128);
+        Owned<uint8_t> again(readImagePcxData(fresh.get(), &p));
+        if (!block != !again) return "data from a fresh stream refused or taken differently";
+        if (block && std::memcmp(block.get(), again.get(), dataSize) != 0)
+            return "pixel block from a fresh stream differs";
+        if (std::ftell(fresh.get()) + 128 != std::ftell(f.get()))
+            return problem("fresh stream stops at %ld, the header's stream at %ld", std::ftell(fresh.get()) + 128,
+                           std::ftell(f.get()));
     }
 
     // Straight after the pixels, where the palette of a picture whose data

@@ -102,8 +102,16 @@ def bmp_seeds(small):
     whole60 = bmp(hs=60, bits=2, wide=3, tall=2)
     for cut in (60, 70, 73, 74, 80):
         s["cut-hs60-%d" % cut] = whole60[:cut]
+    # The pixel reader takes rows through a 64 KiB staging buffer. These
+    # pictures fill it more than once, or have a row longer than it (with
+    # and without filler, bottom-up and top-down, cut short): larger than the
+    # rest, they are in the small set all the same, with as few pixels as
+    # such files allow, since every pixel costs the fuzzer time.
+    s["pixels-65535"] = bmp(bits=8, wide=255, tall=257)
+    s["row-over-staging-with-filler"] = bmp(bits=8, wide=65537, tall=1)
+    s["row-over-staging-top-down"] = bmp(bits=4, wide=131080, tall=-1)
+    s["row-over-staging-cut"] = bmp(bits=8, wide=65537, tall=1, pixels=False) + bytes(100)
     if not small:
-        s["pixels-65535"] = bmp(bits=8, wide=255, tall=257)
         s["pixels-65536"] = bmp(bits=8, wide=256, tall=256)
         s["pixels-320x200-4bit"] = bmp(bits=4, wide=320, tall=200)
         s["pixels-1bit-512x128"] = bmp(bits=1, wide=512, tall=-128)
@@ -188,6 +196,7 @@ def pcx_seeds(small):
     s["huge-cut"] = pcx_header(window=(0, 0, 0xFFFF, 0xFFFF)) + bytes([0xFF, 0x01] * 40)
     s["wide-65535"] = pcx_header(window=(0, 0, 0xFFFE, 0)) + bytes([0xFF, 0x02] * 1041) + PCX_PALETTE
     s["single-pixel"] = pcx(window=(0, 0, 0, 0), values=[0xC3])
+    s["picture-single-values-16x8"] = pcx(window=(0, 0, 15, 7), values=[(k * 5) % 180 for k in range(128)])
     s["picture-320x200"] = pcx(window=(0, 0, 319, 199), values=[(k // 97) & 255 for k in range(64000)])
     s["picture-256x256"] = pcx(window=(0, 0, 255, 255), values=[(k // 300) & 63 for k in range(65536)])
     whole = pcx()

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "DOS/core.h"
 #include "DOS/dos.h"
@@ -132,6 +133,19 @@ TEST_F(Console, CprintfFormatsLikePrintfAndCountsCharacters) {
             EXPECT_TRUE(cellShows(i, 0, expected[i])) << "cell " << i;
     }
     EXPECT_EQ(dos::cprintf("%s", ""), 0);
+}
+
+TEST_F(Console, CputsWritesWhatCprintfOfTheTextWrites) {
+    // A text with a line end, a wrap past the 40th cell and a percent sign
+    // that cputs must not take as a format.
+    const char* text = "50% off\nand a line longer than the forty cells of a row";
+    dos::gotoxy(37, 3);
+    dos::cprintf("%s", text);
+    const std::vector<uint8_t> byCprintf(dos::memory(0xA000, 0), dos::memory(0xA000, 0) + 64000);
+    SetUp();
+    dos::gotoxy(37, 3);
+    EXPECT_EQ(dos::cputs(text), 0);
+    EXPECT_EQ(std::memcmp(dos::memory(0xA000, 0), byCprintf.data(), 64000), 0);
 }
 
 }  // namespace

@@ -8,16 +8,13 @@
 #include "DOS/dos.h"
 #include "DOS/headless.h"
 #include "DOS/machine.h"
+#include "support/registers.h"
 
 namespace {
 
 using dos::REGS;
 
-REGS distinctRegisters() {
-    REGS r;
-    r.x = {0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 0x7777, 0x8888};
-    return r;
-}
+using testsupport::distinctRegisters;
 
 class Machine : public ::testing::Test {
 protected:

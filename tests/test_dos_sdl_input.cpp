@@ -1,12 +1,17 @@
-// Key presses in the window as the program reads them: the character and
-// PC scan code each SDL key event becomes.
+// Input in the window as the program reads it: the character and PC scan
+// code each SDL key event becomes, on a US and on a French keyboard; the
+// keys the window keeps for itself; and mouse buttons pressed and released
+// within one batch of window events.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <ostream>
 
 #include "DOS/dos.h"
 #include "DOS/keys.h"
 #include "DOS/machine.h"
+#include "DOS/sdl.h"
 #include "DOS/sdl_input.h"
 
 namespace {
@@ -80,17 +85,80 @@ TEST_P(KeyTranslation, GivesThePcCharacterAndScanCode) {
 INSTANTIATE_TEST_SUITE_P(Keys, KeyTranslation, ::testing::ValuesIn(KEY_CASES),
                          ::testing::PrintToStringParamName());
 
+// A French (AZERTY) keyboard as SDL reports it: each key's place (scancode,
+// named after the US key there) with the character the layout puts on it
+// (keycode). The character follows the layout, the scan code the place.
+struct LayoutCase {
+    const char* name;
+    SDL_Scancode place;
+    SDL_Keycode sym;
+    uint16_t mod;
+    uint8_t character;
+    uint8_t scan;
+};
+
+constexpr LayoutCase FRENCH_CASES[] = {
+    {"LabelledQ", SDL_SCANCODE_A, SDLK_q, KMOD_NONE, 'q', 30},
+    {"ShiftLabelledQ", SDL_SCANCODE_A, SDLK_q, KMOD_LSHIFT, 'Q', 30},
+    {"CapsLockLabelledQ", SDL_SCANCODE_A, SDLK_q, KMOD_CAPS, 'Q', 30},
+    {"CtrlLabelledQ", SDL_SCANCODE_A, SDLK_q, KMOD_LCTRL, 17, 30},
+    {"AltLabelledQ", SDL_SCANCODE_A, SDLK_q, KMOD_LALT, 0, 30},
+    {"LabelledA", SDL_SCANCODE_Q, SDLK_a, KMOD_NONE, 'a', 16},
+    {"LabelledZ", SDL_SCANCODE_W, SDLK_z, KMOD_NONE, 'z', 17},
+    {"LabelledW", SDL_SCANCODE_Z, SDLK_w, KMOD_RSHIFT, 'W', 44},
+    {"LabelledM", SDL_SCANCODE_SEMICOLON, SDLK_m, KMOD_NONE, 'm', 39},
+    {"ShiftLabelledM", SDL_SCANCODE_SEMICOLON, SDLK_m, KMOD_LSHIFT, 'M', 39},
+    {"LabelledComma", SDL_SCANCODE_M, SDLK_COMMA, KMOD_NONE, ',', 50},
+    {"Ampersand", SDL_SCANCODE_1, SDLK_AMPERSAND, KMOD_NONE, '&', 2},
+    {"RightParenthesis", SDL_SCANCODE_MINUS, SDLK_RIGHTPAREN, KMOD_NONE, ')', 12},
+    {"Asterisk", SDL_SCANCODE_BACKSLASH, SDLK_ASTERISK, KMOD_NONE, '*', 43},
+    {"ShiftEqualsAsOnUsKeys", SDL_SCANCODE_EQUALS, SDLK_EQUALS, KMOD_LSHIFT, '+', 13},
+    // Accented letters at their place in the PC's character set.
+    {"EAcute", SDL_SCANCODE_2, 0xE9, KMOD_NONE, 0x82, 3},
+    {"EGrave", SDL_SCANCODE_7, 0xE8, KMOD_NONE, 0x8A, 8},
+    {"CCedilla", SDL_SCANCODE_9, 0xE7, KMOD_NONE, 0x87, 10},
+    {"AGrave", SDL_SCANCODE_0, 0xE0, KMOD_NONE, 0x85, 11},
+    {"UGrave", SDL_SCANCODE_APOSTROPHE, 0xF9, KMOD_NONE, 0x97, 40},
+    {"SuperscriptTwo", SDL_SCANCODE_GRAVE, 0xB2, KMOD_NONE, 0xFD, 41},
+    // A character the PC's set lacks: the key still gives its scan code.
+    {"SectionSignHasNoPcCharacter", SDL_SCANCODE_SLASH, 0xA7, KMOD_NONE, 0, 53},
+    // Keys the same on every layout.
+    {"Escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, dos::KEY_ESC, dos::SCAN_ESC},
+    {"Space", SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, ' ', dos::SCAN_SPACE},
+    {"Up", SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, dos::KEY_EXTENDED, dos::SCAN_UP},
+    {"KeypadDigit", SDL_SCANCODE_KP_1, SDLK_KP_1, KMOD_NUM, '1', dos::SCAN_END},
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
+
+class FrenchLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(FrenchLayout, CharacterFromTheLayoutScanCodeFromThePlace) {
+    const LayoutCase& c = GetParam();
+    SDL_Keysym key{};
+    key.scancode = c.place;
+    key.sym = c.sym;
+    key.mod = c.mod;
+    uint8_t character = 0xEE, scan = 0xEE;
+    ASSERT_TRUE(translateKey(key, &character, &scan));
+    EXPECT_EQ(character, c.character);
+    EXPECT_EQ(scan, c.scan);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FrenchLayout, ::testing::ValuesIn(FRENCH_CASES), ::testing::PrintToStringParamName());
+
 // Whole key events into a machine with no front end hooks: what getch reads.
 class KeyEvents : public ::testing::Test {
 protected:
     void SetUp() override { dos::machine::powerOn(&noHooks); }
 
-    static void press(SDL_Scancode key, uint16_t mod, bool repeat = false) {
+    static void press(SDL_Scancode key, uint16_t mod, bool repeat = false, SDL_Keycode sym = 0) {
         SDL_Event event{};
         event.type = SDL_KEYDOWN;
         event.key.state = SDL_PRESSED;
         event.key.repeat = repeat ? 1 : 0;
         event.key.keysym.scancode = key;
+        event.key.keysym.sym = sym;
         event.key.keysym.mod = mod;
         dos::sdl::input::handleEvent(event);
     }
@@ -117,6 +185,24 @@ TEST_F(KeyEvents, AltEnterSwitchesTheWindowAndReachesNoProgram) {
     EXPECT_EQ(dos::kbhit(), 0);
 }
 
+TEST_F(KeyEvents, F11SwitchesTheWindowAndReachesNoProgram) {
+    press(SDL_SCANCODE_F11, KMOD_NONE, false, SDLK_F11);
+    press(SDL_SCANCODE_F11, KMOD_LSHIFT, true, SDLK_F11);
+    EXPECT_EQ(dos::kbhit(), 0);
+    press(SDL_SCANCODE_F12, KMOD_NONE, false, SDLK_F12);
+    ASSERT_NE(dos::kbhit(), 0);
+    EXPECT_EQ(dos::getch(), dos::KEY_EXTENDED);
+    EXPECT_EQ(dos::getch(), dos::SCAN_F12);
+}
+
+TEST_F(KeyEvents, TheKeyLabelledQOnAFrenchKeyboardGivesQ) {
+    press(SDL_SCANCODE_A, KMOD_NONE, false, SDLK_q);
+    press(SDL_SCANCODE_Q, KMOD_NONE, false, SDLK_a);
+    EXPECT_EQ(dos::getch(), 'q');
+    EXPECT_EQ(dos::getch(), 'a');
+    EXPECT_EQ(dos::kbhit(), 0);
+}
+
 TEST_F(KeyEvents, PressesAreReadInOrderAndReleasesAreNot) {
     press(SDL_SCANCODE_H, KMOD_LSHIFT);
     release(SDL_SCANCODE_H);
@@ -129,6 +215,79 @@ TEST_F(KeyEvents, PressesAreReadInOrderAndReleasesAreNot) {
     EXPECT_EQ(dos::getch(), dos::KEY_EXTENDED);
     EXPECT_EQ(dos::getch(), dos::SCAN_F1);
     EXPECT_EQ(dos::kbhit(), 0);
+}
+
+// Mouse buttons through a real window of SDL's dummy video driver, 960 x 720,
+// so that window points map to the driver's units: (480, 360) is x 320 in
+// half pixels, y 100.
+class MouseEvents : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        dos::sdl::powerOn("mouse test");
+        dos::sdl::input::pumpEvents();  // whatever the new window reported
+    }
+    void TearDown() override { dos::sdl::powerOff(); }
+
+    static void push(uint32_t type, uint8_t button, int x, int y) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = button;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = x;
+        event.button.y = y;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+
+    static void pushMotion(int x, int y) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.x = x;
+        event.motion.y = y;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+
+    // The driver's status request (int 33h function 3): buttons, x, y.
+    static std::array<uint16_t, 3> status() {
+        dos::REGS in{}, out{};
+        in.x.ax = 3;
+        dos::int86(0x33, &in, &out);
+        return {out.x.bx, out.x.cx, out.x.dx};
+    }
+};
+
+TEST_F(MouseEvents, PressAndReleaseInOneBatchAreSeenByTheNextStatusRequest) {
+    push(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 480, 360);
+    push(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 480, 360);
+    dos::sdl::input::pumpEvents();
+    EXPECT_EQ(status(), (std::array<uint16_t, 3>{1, 320, 100}));
+    EXPECT_EQ(status(), (std::array<uint16_t, 3>{0, 320, 100}));
+}
+
+TEST_F(MouseEvents, EachButtonIsFedWithItsOwnPlace) {
+    pushMotion(0, 0);
+    push(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 240, 180);
+    push(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 240, 180);
+    push(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 240, 180);
+    push(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 0, 0);  // no such button on a PC mouse
+    dos::sdl::input::pumpEvents();
+    // The X1 press came at (0, 0) but moves nothing.
+    EXPECT_EQ(status(), (std::array<uint16_t, 3>{2 | 4, 160, 50}));
+    EXPECT_EQ(status(), (std::array<uint16_t, 3>{4, 160, 50}));  // middle still held
+    push(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 959, 719);
+    dos::sdl::input::pumpEvents();
+    EXPECT_EQ(status(), (std::array<uint16_t, 3>{0, 639, 199}));
+}
+
+TEST_F(MouseEvents, AHeldButtonStaysDownUntilReleased) {
+    push(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 480, 360);
+    pushMotion(481, 361);
+    dos::sdl::input::pumpEvents();
+    EXPECT_EQ(status()[0], 1);
+    EXPECT_EQ(status()[0], 1);
+    push(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 600, 360);
+    dos::sdl::input::pumpEvents();
+    EXPECT_EQ(status(), (std::array<uint16_t, 3>{0, 400, 100}));
 }
 
 }  // namespace

@@ -12,13 +12,11 @@
 #include "DOS/dos.h"
 #include "DOS/headless.h"
 #include "DOS/machine.h"
+#include "support/bios_ticks.h"
 
 namespace {
 
-uint32_t tickCountInMemory() {
-    const uint8_t* p = dos::memory(0x0040, 0x006C);
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
+uint32_t tickCountInMemory() { return testsupport::biosTickCount(); }
 
 // Local time is set through TZ, so the machine can be started at any time of
 // day whatever the clock says; the zone in force before comes back after.
@@ -98,7 +96,10 @@ TEST(Ticks, SetCountIsVisibleLittleEndianAtTheBiosDataArea) {
     EXPECT_GE(t, 0x12345678u);
     EXPECT_LT(t, 0x12345678u + 100);
     EXPECT_EQ(*dos::memory(0x0040, 0x006F), 0x12);
-    EXPECT_EQ(dos::machine::ticks(), tickCountInMemory());
+    // The interrupt may move the count on between the two reads.
+    const uint32_t fromMachine = dos::machine::ticks();
+    const uint32_t fromMemory = tickCountInMemory();
+    EXPECT_TRUE(fromMemory == fromMachine || fromMemory == fromMachine + 1) << fromMachine << " " << fromMemory;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "DOS/dos.h"
 #include "DOS/headless.h"
 #include "DOS/machine.h"
+#include "support/bios_ticks.h"
 
 namespace {
 
@@ -25,10 +26,7 @@ uint16_t readClock() {
     return *static_cast<volatile uint16_t*>(dos::memoryWord(0x0000, 0x046C));
 }
 
-uint32_t readTicks() {
-    const volatile uint8_t* p = dos::memory(0x0040, 0x006C);
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
+uint32_t readTicks() { return testsupport::biosTickCount(); }
 
 TEST(TickCount, ALoopThatOnlyReadsTheClockSeesItAdvance) {
     dos::headless::reset();

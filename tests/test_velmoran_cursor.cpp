@@ -106,4 +106,35 @@ TEST_F(CursorTest, RestoreWritesAtTheCurrentPointer) {
         for (int i = 0; i < 16; i++) ASSERT_EQ(at(50 + i, 20 + j), was(i, j)) << i << "," << j;
 }
 
+// Show and restore give, at every pointer position, what the pixel-by-pixel
+// save-under gives: the square lying whole in the window, its last pixel at
+// offset 65,535 exactly (column 240, row 189), one pixel further, and the
+// rows that wrap past the window's end.
+TEST_F(CursorTest, EveryPositionMatchesThePixelByPixelSaveUnder) {
+    const int16_t columns[] = {0, 2, 200, 478, 480, 482, 608, 638, 639};
+    for (int16_t x : columns)
+        for (int16_t y = 0; y < 200; y++) {
+            for (int pos = 0; pos < 65536; pos++) window()[pos] = static_cast<uint8_t>((pos * 7 + x + y) % 251 + 1);
+            const std::vector<uint8_t> start(window(), window() + 65536);
+            const uint16_t px = static_cast<uint16_t>(x / 2), py = static_cast<uint16_t>(y);
+            uint16_t expectedSave[16][16];
+            std::vector<uint8_t> expectedShown = start;
+            for (int i = 0; i < 16; i++)
+                for (int j = 0; j < 16; j++) {
+                    const uint16_t offset = static_cast<uint16_t>((py + j) * 320 + px + i);
+                    expectedSave[i][j] = start[offset];
+                    if (cursorCovers(i, j)) expectedShown[offset] = 250;
+                }
+            pointAt(x, y);
+            velmoran::mouseShow();
+            ASSERT_EQ(std::memcmp(velmoran::mpix, expectedSave, sizeof expectedSave), 0) << x << "," << y;
+            ASSERT_EQ(std::memcmp(window(), expectedShown.data(), 65536), 0) << x << "," << y;
+            velmoran::mpix[3][5] = 0x1234;  // restore writes the low byte of each entry
+            velmoran::mouseRestore();
+            std::vector<uint8_t> expectedRestored = start;
+            expectedRestored[static_cast<uint16_t>((py + 5) * 320 + px + 3)] = 0x34;
+            ASSERT_EQ(std::memcmp(window(), expectedRestored.data(), 65536), 0) << x << "," << y;
+        }
+}
+
 }  // namespace

@@ -1,10 +1,20 @@
-// run(): start-up, loading the tile sheet (every sheet refused and the odd
-// ones accepted), the palette, a map that cannot be allocated, running again
+// run(): start-up, loading the tile sheet (every sheet refused, a FIFO or a
+// folder in its place, and the odd ones accepted), the palette, a map that cannot be allocated, running again
 // in one process, and the one exit path from every screen.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -72,6 +82,103 @@ TEST_P(RefusedSheetInProcess, PrintsItsMessageClosesTheSheetAndEndsWithStatus1) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, RefusedSheetInProcess, ::testing::ValuesIn(gametest::refusedSheets()),
+                         ::testing::PrintToStringParamName());
+
+// --- a tile sheet that is not a regular file ----------------------------------
+
+// DATA/TILE.BMP in a fresh folder as something other than a file of bytes.
+enum class SheetKind { fifo, folder, linkToFifo, linkToSheet };
+
+struct SpecialSheet {
+    const char* name;
+    SheetKind kind;
+    bool loads;
+};
+
+void PrintTo(const SpecialSheet& c, std::ostream* out) { *out << c.name; }
+
+std::string folderWithSpecialSheet(SheetKind kind) {
+    const std::string folder = gametest::folderWithSheet(gametest::sheetBmp());
+    const std::string sheet = folder + "/DATA/TILE.BMP";
+    const std::string aside = folder + "/DATA/aside";
+    auto check = [](bool done, const std::string& what) {
+        if (!done) throw std::runtime_error("cannot make " + what);
+    };
+    switch (kind) {
+        case SheetKind::fifo:
+            check(std::remove(sheet.c_str()) == 0 && mkfifo(sheet.c_str(), 0600) == 0, sheet);
+            break;
+        case SheetKind::folder:
+            check(std::remove(sheet.c_str()) == 0 && mkdir(sheet.c_str(), 0700) == 0, sheet);
+            break;
+        case SheetKind::linkToFifo:
+            check(mkfifo(aside.c_str(), 0600) == 0, aside);
+            check(std::remove(sheet.c_str()) == 0 && symlink("aside", sheet.c_str()) == 0, sheet);
+            break;
+        case SheetKind::linkToSheet:
+            check(std::rename(sheet.c_str(), aside.c_str()) == 0 && symlink("aside", sheet.c_str()) == 0, sheet);
+            break;
+    }
+    return folder;
+}
+
+// Opens the FIFO's other end once `limit` has passed, so that a program
+// that waits for a writer there gets an empty file and the test fails on
+// what it prints instead of waiting for ever.
+class FifoWatchdog {
+public:
+    FifoWatchdog(std::string path, std::chrono::seconds limit)
+        : thread_([this, path, limit] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (ended_.wait_for(lock, limit, [this] { return done_; })) return;
+              const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);  // fails when no one waits
+              if (fd >= 0) close(fd);
+          }) {}
+    ~FifoWatchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+class SpecialSheetInProcess : public ::testing::TestWithParam<SpecialSheet> {
+protected:
+    void TearDown() override { gametest::finish(); }
+};
+
+TEST_P(SpecialSheetInProcess, OnlyARegularFileIsReadAndNothingWaits) {
+    const SpecialSheet& c = GetParam();
+    const std::string folder = folderWithSpecialSheet(c.kind);
+    testing::internal::CaptureStderr();
+    int status = -1;
+    {
+        FifoWatchdog watchdog(folder + "/DATA/TILE.BMP", std::chrono::seconds(10));
+        gametest::start(folder);
+        if (c.loads) {
+            EXPECT_EQ(currentScreen, Screen::mainMenu);
+            dos::machine::requestQuit();
+        }
+        status = gametest::finish();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.loads ? "" : "Cannot open bitmap");
+    EXPECT_EQ(status, c.loads ? 0 : 1);
+    expectExitPathTaken();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, SpecialSheetInProcess,
+                         ::testing::Values(SpecialSheet{"Fifo", SheetKind::fifo, false},
+                                           SpecialSheet{"Folder", SheetKind::folder, false},
+                                           SpecialSheet{"LinkToFifo", SheetKind::linkToFifo, false},
+                                           SpecialSheet{"LinkToSheet", SheetKind::linkToSheet, true}),
                          ::testing::PrintToStringParamName());
 
 struct AcceptedCase {

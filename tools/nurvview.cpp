@@ -1,8 +1,8 @@
 // nurvview PICTURE [SOUND]
 //
 // Shows a BMP or PCX picture with its own palette in mode 13h, at the top
-// left and cut to 320 x 200, outlined in the palette colour that stands out
-// most from the picture, and plays a raw sound file one step per display
+// left and cut to what the screen holds, with an outline around it in the
+// palette colour that stands out most from the picture, and plays a raw sound file one step per display
 // refresh. ESC or the window's close button ends it.
 //
 // Exit status: 0 after ESC or the close button, 1 when a file cannot be
@@ -78,20 +78,27 @@ std::string readPcx(FILE* file, DecodedPicture* picture) {
     if (header.bitsPerPixel != 8 || header.planes != 1)
         return "PCX of " + std::to_string(header.bitsPerPixel) + " bits in " +
                std::to_string(header.planes) + " planes (shown: 8 bits in one plane)";
-    picture->pixels = nurv::readImagePcxData(file, &header);
+    picture->width = header.xEnd >= header.xStart ? header.xEnd - header.xStart + 1 : 0;
+    picture->height = header.yEnd >= header.yStart ? header.yEnd - header.yStart + 1 : 0;
+    // The data reader decodes (xEnd + 1) x (yEnd + 1) bytes in file order.
+    // Scan lines hold bytesPerLine bytes each, padding to an even count
+    // included, so it is asked for every scan line in full: the block then
+    // holds the whole picture, row y from byte y * stride.
+    picture->stride = std::max<size_t>(header.bytesPerLine, static_cast<size_t>(picture->width));
+    if (picture->width == 0 || picture->height == 0 || picture->stride > 65536)
+        return "PCX window " + std::to_string(header.xStart) + ".." + std::to_string(header.xEnd) + " x " +
+               std::to_string(header.yStart) + ".." + std::to_string(header.yEnd);
+    nurv::pcxHeader scanLines = header;
+    scanLines.xEnd = static_cast<uint16_t>(picture->stride - 1);
+    scanLines.yEnd = static_cast<uint16_t>(picture->height - 1);
+    picture->pixels = nurv::readImagePcxData(file, &scanLines);
     if (!picture->pixels) return "PCX pixels unreadable";
-    // The 256 colours are the last 769 bytes of the file, wherever the
-    // run-length data happened to end.
+    picture->size = picture->stride * static_cast<size_t>(picture->height);
+    // The 256 colours are the last 769 bytes of the file.
     if (std::fseek(file, -769, SEEK_END) != 0) return "PCX palette missing";
     picture->palette = nurv::readImagePcxVgaPalette(file);
     if (!picture->palette) return "PCX palette unreadable";
     picture->colours = 256;
-    picture->width = header.xEnd >= header.xStart ? header.xEnd - header.xStart + 1 : 0;
-    picture->height = header.yEnd >= header.yStart ? header.yEnd - header.yStart + 1 : 0;
-    picture->size = (size_t{header.xEnd} + 1) * (size_t{header.yEnd} + 1);
-    // Scan lines may carry padding beyond the picture's width.
-    picture->stride = header.bytesPerLine > picture->width ? header.bytesPerLine
-                                                           : static_cast<size_t>(picture->width);
     return "";
 }
 
@@ -113,18 +120,46 @@ uint8_t pixelAt(const DecodedPicture& picture, int x, int y) {
     return at < picture.size ? picture.pixels[at] : 0;
 }
 
+// Where the picture stands on the screen: one pixel in from the left and
+// the top, with the outline around it, on each axis where the screen has
+// room for both; otherwise at the screen's edge without an outline on that
+// axis. Cut to what the screen holds.
+struct Placement {
+    int x = 0, y = 0;           // the picture's top left pixel on the screen
+    int width = 0, height = 0;  // of the picture, shown
+    bool besideX = false;       // outline left and right of the picture
+    bool besideY = false;       // outline above and below it
+};
+
+Placement place(const DecodedPicture& picture) {
+    Placement at;
+    at.besideX = picture.width <= SCREEN_WIDTH - 2;
+    at.besideY = picture.height <= SCREEN_HEIGHT - 2;
+    at.x = at.besideX ? 1 : 0;
+    at.y = at.besideY ? 1 : 0;
+    at.width = std::clamp<int32_t>(picture.width, 0, SCREEN_WIDTH - at.x);
+    at.height = std::clamp<int32_t>(picture.height, 0, SCREEN_HEIGHT - at.y);
+    return at;
+}
+
 // The palette index that stands out most from everything the outline
-// touches: the picture's last column and row, and the background (index 0).
+// touches: the picture's edge rows and columns, and the background (index 0).
 // Among equals, the one farthest from the picture's average colour.
-uint8_t outlineColour(const DecodedPicture& picture, int shownWidth, int shownHeight) {
+uint8_t outlineColour(const DecodedPicture& picture, const Placement& at) {
     bool touched[256] = {};
     touched[0] = true;
-    for (int y = 0; y < shownHeight; ++y) touched[pixelAt(picture, shownWidth - 1, y)] = true;
-    for (int x = 0; x < shownWidth; ++x) touched[pixelAt(picture, x, shownHeight - 1)] = true;
+    for (int y = 0; y < at.height && at.width > 0; ++y) {
+        touched[pixelAt(picture, 0, y)] = true;
+        touched[pixelAt(picture, at.width - 1, y)] = true;
+    }
+    for (int x = 0; x < at.width && at.height > 0; ++x) {
+        touched[pixelAt(picture, x, 0)] = true;
+        touched[pixelAt(picture, x, at.height - 1)] = true;
+    }
 
     uint64_t red = 0, green = 0, blue = 0, count = 0;
-    for (int y = 0; y < shownHeight; ++y) {
-        for (int x = 0; x < shownWidth; ++x) {
+    for (int y = 0; y < at.height; ++y) {
+        for (int x = 0; x < at.width; ++x) {
             uint8_t colour = pixelAt(picture, x, y);
             if (colour >= picture.colours) continue;
             red += picture.palette[colour].red;
@@ -155,19 +190,25 @@ uint8_t outlineColour(const DecodedPicture& picture, int shownWidth, int shownHe
     return best;
 }
 
-void drawPicture(const DecodedPicture& picture, int shownWidth, int shownHeight) {
-    for (int y = 0; y < shownHeight; ++y)
-        for (int x = 0; x < shownWidth; ++x)
-            nurv::plotPixel(static_cast<uint16_t>(x), static_cast<uint16_t>(y), pixelAt(picture, x, y));
+void drawPicture(const DecodedPicture& picture, const Placement& at) {
+    for (int y = 0; y < at.height; ++y)
+        for (int x = 0; x < at.width; ++x)
+            nurv::plotPixel(static_cast<uint16_t>(at.x + x), static_cast<uint16_t>(at.y + y), pixelAt(picture, x, y));
 }
 
-// The outline runs just outside the picture where the screen has room, on
-// the screen's last column or row where it has not.
-void outline(int shownWidth, int shownHeight, uint8_t colour) {
-    int32_t right = shownWidth < SCREEN_WIDTH ? shownWidth : SCREEN_WIDTH - 1;
-    int32_t bottom = shownHeight < SCREEN_HEIGHT ? shownHeight : SCREEN_HEIGHT - 1;
-    int32_t corners[8] = {0, 0, right, 0, right, bottom, 0, bottom};
-    nurv::plotPoly(4, corners, colour);
+// The outline runs around the picture, never over it: a line on each side
+// the placement left room for.
+void outline(const Placement& at, uint8_t colour) {
+    const int16_t right = static_cast<int16_t>(at.besideX ? at.x + at.width : SCREEN_WIDTH - 1);
+    const int16_t bottom = static_cast<int16_t>(at.besideY ? at.y + at.height : SCREEN_HEIGHT - 1);
+    if (at.besideY) {
+        nurv::plotLine(0, 0, right, 0, colour);
+        nurv::plotLine(0, bottom, right, bottom, colour);
+    }
+    if (at.besideX) {
+        nurv::plotLine(0, 0, 0, bottom, colour);
+        nurv::plotLine(right, 0, right, bottom, colour);
+    }
 }
 
 void show(FILE* sound) {
@@ -219,11 +260,10 @@ int main(int argc, char** argv) {
     dos::sdl::powerOn(title.c_str());
     const uint8_t oldMode = nurv::setVideo(MODE_13H);
     nurv::setPalette(picture.palette, picture.colours);
-    const int shownWidth = std::clamp<int32_t>(picture.width, 0, SCREEN_WIDTH);
-    const int shownHeight = std::clamp<int32_t>(picture.height, 0, SCREEN_HEIGHT);
-    const uint8_t colour = outlineColour(picture, shownWidth, shownHeight);
-    drawPicture(picture, shownWidth, shownHeight);
-    outline(shownWidth, shownHeight, colour);
+    const Placement at = place(picture);
+    const uint8_t colour = outlineColour(picture, at);
+    drawPicture(picture, at);
+    outline(at, colour);
 
     try {
         show(sound);

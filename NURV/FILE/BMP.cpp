@@ -23,8 +23,50 @@ uint32_t mask[4];
 
 // Largest picture the pixel reader allocates for (64 Mi pixels): generous
 // for any real picture, small enough that a forged header cannot ask for
-// gigabytes.
+// gigabytes. A build made for fuzzing allows 1 Mi, so that a made-up header
+// costs the fuzzer a small block rather than 64 MiB of sanitizer bookkeeping.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr uint64_t maxPixels = 1048576;
+#else
 constexpr uint64_t maxPixels = 67108864;
+#endif
+
+// Rows pass through here on their way to the pixel block: large enough that
+// one read fills it straight from the file, small enough to stay in the
+// processor's cache while its rows are copied out.
+uint8_t staging[64 * 1024];
+
+// The pixels of `bytes` whole packed bytes, 8 / bits of them from each, the
+// leftmost in the most significant bits. Plain loops, so that the compiler
+// turns them into vector code.
+template <uint32_t bits>
+void spreadBytes(const uint8_t* __restrict packed, uint8_t* __restrict pixels, size_t bytes) {
+    constexpr uint32_t perByte = 8 / bits;
+    constexpr uint32_t valueBits = (1u << bits) - 1;
+    for (size_t k = 0; k < bytes; k++) {
+        for (uint32_t j = 0; j < perByte; j++) {
+            pixels[k * perByte + j] = uint8_t((packed[k] >> (8 - bits * (j + 1))) & valueBits);
+        }
+    }
+}
+
+// `count` pixels of a row (or of a piece of a row that starts on a byte
+// boundary) from its packed bytes. The bits of a last byte that no pixel
+// uses are left alone.
+void spreadRow(const uint8_t* __restrict packed, uint8_t* __restrict pixels, size_t count, uint32_t bits) {
+    const size_t perByte = 8 / bits;
+    const size_t whole = count / perByte;
+    switch (bits) {
+        case 8: std::memcpy(pixels, packed, count); return;
+        case 4: spreadBytes<4>(packed, pixels, whole); break;
+        case 2: spreadBytes<2>(packed, pixels, whole); break;
+        default: spreadBytes<1>(packed, pixels, whole); break;
+    }
+    const uint32_t valueBits = (1u << bits) - 1;
+    for (size_t j = 0; j < count % perByte; j++) {
+        pixels[whole * perByte + j] = uint8_t((packed[whole] >> (8 - bits * (j + 1))) & valueBits);
+    }
+}
 
 // A little-endian field of `size` bytes (at most 4). Bytes the file no longer
 // holds count as 0, so a header cut short is judged on zeros rather than on
@@ -154,8 +196,7 @@ paletteEntry* readImageBitmapPalette(FILE* stream, bmpHeader* b) {
 }
 
 uint8_t* readImageBitmapData(FILE* stream, bmpHeader* b) {
-    static uint32_t i, i2;
-    static uint16_t hold;
+    static uint32_t i;
 
     if (b->tall == 0 || b->wide == 0) return nullptr;
     if (b->wide < 0) return nullptr;
@@ -179,11 +220,19 @@ uint8_t* readImageBitmapData(FILE* stream, bmpHeader* b) {
         return nullptr;
     }
 
+    // Rows are padded to 4 bytes. The last row's filler is not required:
+    // its pixels are all there, so a file that omits it is still whole.
     const uint32_t rowBytes = uint32_t((uint64_t(columns) * bits + 7) / 8);
-    if (bits == 8 && rowBytes % 4 == 0) {
+    const uint32_t filler = rowBytes % 4 ? 4 - rowBytes % 4 : 0;
+    const size_t stride = size_t(rowBytes) + filler;
+
+    if (bits == 8 && filler == 0) {
         // Rows without filler lie back to back in the file exactly as in the
         // block, only in the opposite order for a bottom-up picture: one read
-        // for the whole picture, then the rows turned over in place.
+        // straight into the block, then the rows turned over in place. The
+        // read has brought the block's pages in, so turning them over costs
+        // less than a second copy through the staging buffer, fresh pages or
+        // not.
         if (fread(block, 1, size_t(pixels), stream) != size_t(pixels)) {
             std::free(block);
             return nullptr;
@@ -194,42 +243,48 @@ uint8_t* readImageBitmapData(FILE* stream, bmpHeader* b) {
         }
         return block;
     }
-    for (i = 1; i <= rows; i++) {
-        uint8_t* row = block + size_t(topDown ? i - 1 : rows - i) * columns;
-        // The packed bytes land at the front of the row and are spread out
-        // from the right end: pixel x comes from byte x * bits / 8, which is
-        // never to the right of x, so every byte is read before the pixels
-        // overwrite it.
-        if (fread(row, 1, rowBytes, stream) != rowBytes) {
-            std::free(block);
-            return nullptr;
+
+    if (stride <= sizeof staging) {
+        // Whole rows, filler included, a group at a time through the
+        // staging buffer, each then copied or spread to its place in the
+        // block: the block is written once, in one pass, and the filler is
+        // consumed exactly as skipping it would. A read cut short consumes
+        // the rest of the file, as the row-by-row read would.
+        const uint32_t group = uint32_t(sizeof staging / stride);
+        for (i = 0; i < rows;) {
+            const uint32_t count = std::min(group, rows - i);
+            const size_t want = count * stride;
+            const size_t need = i + count == rows ? want - filler : want;
+            if (fread(staging, 1, want, stream) < need) {
+                std::free(block);
+                return nullptr;
+            }
+            for (uint32_t k = 0; k < count; k++, i++) {
+                uint8_t* row = block + size_t(topDown ? i : rows - 1 - i) * columns;
+                spreadRow(staging + k * stride, row, columns, bits);
+            }
         }
-        switch (bits) {
-            case 4:
-                for (i2 = columns; i2-- > 0;) {
-                    hold = row[i2 >> 1];
-                    row[i2] = (i2 & 1) ? hold & 0x0F : hold >> 4;
-                }
-                break;
-            case 2:
-                for (i2 = columns; i2-- > 0;) {
-                    hold = row[i2 >> 2];
-                    row[i2] = (hold >> (6 - 2 * (i2 & 3))) & 0x03;
-                }
-                break;
-            case 1:
-                for (i2 = columns; i2-- > 0;) {
-                    hold = row[i2 >> 3];
-                    row[i2] = (hold >> (7 - (i2 & 7))) & 0x01;
-                }
-                break;
-            default:
-                break;
+        return block;
+    }
+
+    // Rows longer than the staging buffer: each in pieces, then its filler
+    // skipped. At these depths every byte starts a pixel, so each piece is
+    // spread on its own.
+    const uint32_t perByte = 8 / bits;
+    for (i = 0; i < rows; i++) {
+        uint8_t* row = block + size_t(topDown ? i : rows - 1 - i) * columns;
+        for (uint32_t done = 0; done < rowBytes;) {
+            const uint32_t piece = std::min<uint32_t>(sizeof staging, rowBytes - done);
+            if (fread(staging, 1, piece, stream) != piece) {
+                std::free(block);
+                return nullptr;
+            }
+            const size_t first = size_t(done) * perByte;
+            spreadRow(staging, row + first, std::min<size_t>(columns - first, size_t(piece) * perByte), bits);
+            done += piece;
         }
-        // Rows are padded to 4 bytes; fskip drops one byte more than told.
-        // The very last row's filler is not required: its pixels are all
-        // there, so a file that omits it is still whole.
-        if (rowBytes % 4 != 0) fskip(stream, 3 - rowBytes % 4);
+        // fskip drops one byte more than told.
+        if (filler != 0) fskip(stream, filler - 1);
     }
     return block;
 }

@@ -25,7 +25,13 @@ uint8_t* data;
 
 // Largest block the data reader allocates for (64 Mi bytes): more than any
 // real picture, small enough that a forged header cannot ask for gigabytes.
+// A build made for fuzzing allows 1 Mi, so that a made-up header costs the
+// fuzzer a small block rather than 64 MiB of sanitizer bookkeeping.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr uint64_t maxDataSize = 1048576;
+#else
 constexpr uint64_t maxDataSize = 67108864;
+#endif
 
 // A byte of the header. Past the end of the file it reads as 255: the checks
 // up to the reserved byte refuse that, and a header cut later leaves the data
@@ -37,6 +43,49 @@ uint8_t readByte(FILE* stream) {
 uint16_t readWord(FILE* stream) {
     const uint16_t low = readByte(stream);
     return uint16_t(low | readByte(stream) << 8);
+}
+
+// The bytes the stream has read ahead and not yet handed out, from where
+// getc takes its next byte to the end of the buffered part; `take` hands
+// back how far they were used. Taking them this way leaves the stream
+// exactly where reading the same bytes through getc would. Only for the C
+// library whose stream record its own getc macro reads (glibc); elsewhere
+// the window is empty and every byte goes through getc.
+struct bufferedBytes {
+    const uint8_t* next;
+    const uint8_t* end;
+};
+
+#if defined(__GLIBC__)
+bufferedBytes peekBuffered(FILE* stream) {
+    return {reinterpret_cast<const uint8_t*>(stream->_IO_read_ptr),
+            reinterpret_cast<const uint8_t*>(stream->_IO_read_end)};
+}
+
+void takeBuffered(FILE* stream, const uint8_t* upTo) {
+    stream->_IO_read_ptr += upTo - reinterpret_cast<const uint8_t*>(stream->_IO_read_ptr);
+}
+#else
+bufferedBytes peekBuffered(FILE*) { return {nullptr, nullptr}; }
+void takeBuffered(FILE*, const uint8_t*) {}
+#endif
+
+// The packets wholly inside [*next, end), decoded into `block` from `index`
+// on while a whole run still fits in front of `size`; returns the new index
+// and leaves *next behind the last packet used. Every packet fills 64 bytes,
+// the longest run and more, without a branch on its kind or length; the
+// bytes past its own length are written again by the packets after it.
+size_t expandBuffered(const uint8_t** next, const uint8_t* end, uint8_t* block, size_t index, size_t size) {
+    const uint8_t* at = *next;
+    while (end - at >= 2 && size - index >= 64) {
+        const uint8_t first = at[0];
+        const size_t run = first >= 0xC0;  // 1 for a run, 0 for a single value
+        std::memset(block + index, at[run], 64);
+        index += run ? first & 0x3F : 1;
+        at += 1 + run;
+    }
+    *next = at;
+    return index;
 }
 
 }  // namespace
@@ -104,8 +153,17 @@ uint8_t* readImagePcxData(FILE* stream, pcxHeader* p) {
     data = static_cast<uint8_t*>(std::malloc(size_t(dataSize)));
     if (!data) return nullptr;
 
+    uint8_t* const block = data;
     size_t index = 0;
     while (index < dataSize) {
+        // The packets the stream has buffered whole, in bulk; then one
+        // packet through getc, which refills the buffer, meets the end of
+        // the file or decodes the last bytes of the block.
+        bufferedBytes window = peekBuffered(stream);
+        if (window.next) {
+            index = expandBuffered(&window.next, window.end, block, index, size_t(dataSize));
+            takeBuffered(stream, window.next);
+        }
         // The readers are single-threaded; the unlocked reads spare a lock
         // per byte.
         int tmp = getc_unlocked(stream);
@@ -123,7 +181,7 @@ uint8_t* readImagePcxData(FILE* stream, pcxHeader* p) {
         // Runs may cross scan lines; the part of a run past the end of the
         // block is dropped.
         if (rLen > dataSize - index) rLen = size_t(dataSize - index);
-        std::memset(data + index, tmp, rLen);
+        std::memset(block + index, tmp, rLen);
         index += rLen;
     }
     return data;

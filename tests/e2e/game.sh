@@ -17,27 +17,6 @@ press() {
 # Screenshots that passed go here when asked for (debugging).
 shots_dir=${GAME_E2E_SHOTS:-}
 
-# A land cell among the map's top-left 16 x 12 (the first view), away from
-# its edge, read from the minimap in a screenshot; both minimap colours only.
-read -r -d '' land_finder <<'PY' || true
-import sys
-from PIL import Image
-from geometry import shown_colour, window_point
-shot = Image.open(sys.argv[1]).convert('RGB')
-flat = Image.open(sys.argv[2]).getpalette()
-land = shown_colour(flat[6:9])
-water = shown_colour(flat[12:15])
-at = lambda fx, fy: shot.getpixel(window_point(*shot.size, fx, fy))
-seen = {at(180 + x, 32 + y) for x in range(128) for y in range(128)}
-if seen != {land, water}:
-    sys.exit(f'minimap colours {seen}')
-for y in range(1, 11):
-    for x in range(1, 15):
-        if at(180 + x, 32 + y) == land:
-            print(x, y)
-            sys.exit(0)
-sys.exit('no land in the first view')
-PY
 
 start_xvfb
 start_game "$source"
@@ -64,7 +43,7 @@ check_window newgame "
 18 62 tile 0 1 2 2
 19 131 tile 4 1 3 3
 179 100 index 6"
-land=$("$python" -c "$land_finder" "$work/newgame.png" "$sheet" 2>&1) || fail "minimap: $land"
+land=$("$python" "$lib/land_cell.py" "$work/newgame.png" "$sheet" 2>&1) || fail "minimap: $land"
 read -r cx cy <<<"$land"
 
 # --- play: the status lines, then a click on that land cell builds a factory --------

@@ -14,18 +14,30 @@ viewer="$build/tools/nurvview"
 [ -x "$viewer" ] || fail "no program at $viewer"
 
 # A 64 x 32 picture: left half colour 1, right half colour 2 above colour 3;
-# colour 4 (white) is in the palette only, the one that stands out.
+# colour 4 (white) is in the palette only, the one that stands out. And a
+# 63 x 21 PCX, whose scan lines carry a byte of padding each: first column
+# colour 5, last row 6, last column 7, the rest 1; its palette as a BMP too.
 "$python" - "$work" <<'EOF'
 import sys
 from PIL import Image
 work = sys.argv[1]
+palette = [0, 0, 0, 201, 42, 43, 44, 202, 45, 46, 47, 222, 255, 255, 255,
+           90, 20, 160, 250, 180, 20, 20, 160, 170] + [0] * (248 * 3)
 picture = Image.new('P', (64, 32))
-picture.putpalette([0, 0, 0, 201, 42, 43, 44, 202, 45, 46, 47, 222, 255, 255, 255] + [0] * (251 * 3))
+picture.putpalette(palette)
 pixels = picture.load()
 for y in range(32):
     for x in range(64):
         pixels[x, y] = 1 if x < 32 else (2 if y < 16 else 3)
 picture.save(work + '/picture.bmp')
+odd = Image.new('P', (63, 21))
+odd.putpalette(palette)
+pixels = odd.load()
+for y in range(21):
+    for x in range(63):
+        pixels[x, y] = 7 if x == 62 else 6 if y == 20 else 5 if x == 0 else 1
+odd.save(work + '/odd.pcx')
+odd.save(work + '/odd-palette.bmp')
 # A raw sound file: 440 Hz, then 880 Hz, then a silent step.
 open(work + '/sound.raw', 'wb').write(bytes([15, 15, 29, 29, 0]))
 # A BMP whose info header size no reader knows.
@@ -72,16 +84,23 @@ start_viewer() {
 start_viewer
 geometry=$(xdotool getwindowgeometry "$window")
 grep -q 'Geometry: 960x720' <<<"$geometry" || fail "window is not 960 x 720: $geometry"
+# The picture one pixel in from the top left, every pixel of it shown, the
+# outline (colour 4) around it.
 check_window picture "
-10 10 index 1
-31 31 index 1
-32 1 index 2
-60 12 index 2
-40 20 index 3
-63 31 index 3
-64 20 index 4
-20 32 index 4
-64 32 index 4
+1 1 index 1
+1 20 index 1
+20 1 index 1
+32 31 index 1
+33 1 index 2
+61 12 index 2
+41 20 index 3
+64 32 index 3
+0 0 index 4
+0 20 index 4
+20 0 index 4
+65 20 index 4
+20 33 index 4
+65 33 index 4
 100 100 index 0
 319 199 index 0"
 
@@ -93,8 +112,8 @@ check_window wide "
 band left
 band right
 10 10 index 1
-48 24 index 3
-64 20 index 4"
+49 25 index 3
+65 20 index 4"
 
 # Keys that are not ESC leave it running; ESC ends it with status 0.
 xdotool windowfocus --sync "$window"
@@ -106,6 +125,34 @@ wait_for_exit "$program_pid" 10
 program_pid=""
 [ "$exit_status" = 0 ] || fail "ESC: status $exit_status, expected 0"
 [ ! -s "$work/err" ] || fail "stderr after ESC: $(cat "$work/err")"
+
+# A PCX of odd width: every scan line's padding byte decoded, so the last
+# row is shown to its end and no row is shifted.
+"$viewer" "$work/odd.pcx" >"$work/out" 2>"$work/err" &
+program_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^nurvview' | head -n 1) ||
+    fail "no nurvview window appeared: $(cat "$work/err")"
+frame_palette="$work/odd-palette.bmp"
+check_window odd-pcx "
+1 1 index 5
+1 15 index 5
+1 21 index 6
+2 1 index 1
+40 11 index 1
+63 1 index 7
+63 15 index 7
+62 21 index 6
+63 21 index 7
+0 0 index 4
+64 22 index 4
+32 22 index 4
+100 100 index 0"
+kill -TERM "$program_pid"
+wait_for_exit "$program_pid" 10
+program_pid=""
+[ "$exit_status" = 0 ] || fail "odd PCX: status $exit_status, expected 0"
+[ ! -s "$work/err" ] || fail "stderr of the odd PCX: $(cat "$work/err")"
+frame_palette="$work/picture.bmp"
 
 # SIGTERM and SIGINT take the same way out as the close button.
 for signal in TERM INT; do

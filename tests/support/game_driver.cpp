@@ -88,19 +88,25 @@ void onPoll() {
     turnChanged.wait(hold, [] { return gameTurn; });
 }
 
-// A fresh machine with the driver at its polls, in `folder`.
+// The driver's state for a run in `folder`, which becomes the working folder.
 void prepare(const std::string& folder) {
     const std::optional<uint32_t> held = heldTicks;
     finish();
     heldTicks = held;
     learnGlyphs();
-    dos::headless::reset();
     folderBefore = std::filesystem::current_path().string();
     if (chdir(folder.c_str()) != 0)
         throw std::runtime_error("cannot enter " + folder + ": " + std::strerror(errno));
     lastRetrace = 0;
     stopCount = 0;
     pollsSinceStop = 0;
+}
+
+// A fresh machine with the driver at its polls. Called on the thread that
+// runs the program: the machine's timer interrupt goes to the thread that
+// powered it on.
+void powerUp() {
+    dos::headless::reset();
     dos::headless::onPoll(onPoll);
 }
 
@@ -126,6 +132,7 @@ void start(const std::string& folder) {
     finished = false;
     gameTurn = true;
     program = std::thread([] {
+        powerUp();
         const int result = velmoran::run();
         std::lock_guard<std::mutex> done(lock);
         status = result;
@@ -138,6 +145,7 @@ void start(const std::string& folder) {
 
 int runWith(const std::string& folder, const std::function<void()>& atStop) {
     prepare(folder);
+    powerUp();
     atStopInline = atStop;
     status = velmoran::run();
     atStopInline = nullptr;

@@ -13,10 +13,12 @@ frame_palette=$sheet
 [ -x "$game" ] || fail "no program at $game"
 [ -f "$sheet" ] || fail "no tile sheet at $sheet"
 
-# Starts the game in folder $1 (which holds DATA/TILE.BMP), its output in
+# Starts the game in folder $1 (which holds DATA/TILE.BMP) with the
+# arguments in the array game_arguments (none unless set), its output in
 # $work/out and $work/err, and sets program_pid and window.
+game_arguments=()
 start_game() {
-    (cd "$1" && SDL_AUDIODRIVER=dummy exec "$game" >"$work/out" 2>"$work/err") &
+    (cd "$1" && SDL_AUDIODRIVER=dummy exec "$game" "${game_arguments[@]}" >"$work/out" 2>"$work/err") &
     program_pid=$!
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^VELMORAN' | head -n 1) ||
         fail "no VELMORAN window appeared: $(cat "$work/err")"
