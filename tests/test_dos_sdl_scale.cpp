@@ -108,9 +108,14 @@ TEST_P(ScaleSpansWidening, DrawsWholeLinesAroundTheSpansOnly) {
     constexpr uint32_t UNTOUCHED = 0xDEADBEEFu;
     const int pitchPixels = c.width + c.padding;
     const size_t count = static_cast<size_t>(pitchPixels) * c.height;
-    std::unique_ptr<uint32_t[]> pixels(new (std::align_val_t(64)) uint32_t[count]);
-    std::fill_n(pixels.get(), count, UNTOUCHED);
-    scaleSpans(placement, frame.data(), lookup, reinterpret_cast<uint8_t*>(pixels.get()), pitchPixels * 4, c.row,
+    // The window's pixels start on a cache line, as SDL's do.
+    struct alignas(64) CacheLine {
+        uint32_t pixels[16];
+    };
+    std::vector<CacheLine> lines((count + 15) / 16);
+    uint32_t* pixels = lines.front().pixels;
+    std::fill_n(pixels, count, UNTOUCHED);
+    scaleSpans(placement, frame.data(), lookup, reinterpret_cast<uint8_t*>(pixels), pitchPixels * 4, c.row,
                c.spans.data(), static_cast<int>(c.spans.size()));
 
     const int top = placement.y + firstAreaRow(placement, c.row);
