@@ -10,7 +10,7 @@ out=$build/bench
 
 bash scripts/deps.sh bench
 cmake --preset bench >/dev/null
-cmake --build --preset bench --target bench_decode bench_frame
+cmake --build --preset bench --target bench_decode bench_frame bench_startup
 /usr/bin/python3 bench/make_fixtures.py DATA/TILE.BMP "$out/fixtures"
 
 # Repetitions interleaved at random, so that a slow moment of the machine
@@ -86,3 +86,13 @@ for name in ("run/main_menu_pass", "run/new_game_pass"):
     t = frame.get(name)
     print(f"  {name:24} " + (f"{t:9.2f} us   no goal" if t is not None else "not measured"))
 EOF
+
+# Start-up: the game and a trivial SDL program started in turn on an Xvfb of
+# this run's own (a free display, no window manager), with the end-to-end
+# scripts' set-up; Xvfb is ended at exit.
+source=$src
+# shellcheck source-path=SCRIPTDIR/../tests/e2e source=lib/setup.bash
+. "$src/tests/e2e/lib/setup.bash"
+start_xvfb
+"$out/bench_startup"
+stop_xvfb
