@@ -27,8 +27,5 @@ stop_xvfb() {
         kill "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
         xvfb_pid=""
-# The screen's size and depth; a script that needs a larger one sets it
-# before start_xvfb.
-xvfb_screen=${xvfb_screen:-1280x1024x24}
     fi
 }
