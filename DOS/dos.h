@@ -6,8 +6,8 @@
 // DOS/headless.h for tests and runs without a display). A program installs
 // its front end before the first call that reads input; kbhit, getch and
 // the mouse driver's requests throw std::logic_error on a machine that was
-// never powered on, since no key or click could ever reach them. Memory and the pointers into it are
-// valid from the moment the program is loaded, before any constructor runs.
+// never powered on, since no key or click could ever reach them. Memory and
+// the pointers into it are valid from the moment the program is loaded, before any constructor runs.
 //
 // The timer: as on a PC, the BIOS tick count at 0040:006C advances by itself,
 // 1,193,180 / 65,536 (about 18.2065) times a second, whatever the program
@@ -20,6 +20,21 @@
 // local midnight and is taken from the monotonic clock, so changes of the
 // wall clock do not make it jump. In builds without POSIX timers (the
 // browser) every call into the machine brings the count up to date instead.
+//
+// The display: the picture a program sees in the window is its frame
+// (A000:0000) through the DAC, whatever the program does. A program that
+// calls retrace() is paced by it: the frame is shown there and the call
+// returns at the next display refresh (70 a second, as mode 13h), and
+// getch() keeps showing the frame while it waits. A program that never calls
+// retrace(), polling kbhit(), reading the tick count or only computing, has
+// its frame shown all the same: the display refresh, like the timer an
+// interrupt of the program's thread, takes a copy of the frame and the DAC
+// once two refreshes have passed without a retrace() and hands it to a
+// thread of the front end that draws it, so the window lags such a program
+// by at most about three refreshes (43 ms). The frame is read only on the
+// program's thread, so a half-drawn frame is shown as a DOS program's would
+// be, and no data race. The headless front end shows nothing and retrace()
+// returns at once.
 //
 // Quitting: when the user closes the window, or the process receives SIGINT
 // or SIGTERM, the machine throws dos::QuitRequest from the next call that
@@ -130,6 +145,7 @@ int getch();
 
 // The picture is complete: the front end shows it and waits for the next
 // display refresh (the window front end), or returns at once (headless).
+// See "The display" above.
 void retrace();
 
 }  // namespace dos

@@ -10,7 +10,7 @@ out=$build/bench
 
 bash scripts/deps.sh bench
 cmake --preset bench >/dev/null
-cmake --build --preset bench --target bench_decode bench_frame
+cmake --build --preset bench --target bench_decode bench_frame bench_window bench_startup
 /usr/bin/python3 bench/make_fixtures.py DATA/TILE.BMP "$out/fixtures"
 
 # Repetitions interleaved at random, so that a slow moment of the machine
@@ -20,13 +20,18 @@ flags=(--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 "$out/bench_decode" "${flags[@]}" --benchmark_out="$out/decode.json" "$@" "$out/fixtures"
 "$out/bench_decode" "${flags[@]}" --benchmark_out="$out/decode-fresh.json" "$@" --fresh_memory "$out/fixtures"
 "$out/bench_frame" "${flags[@]}" --benchmark_out="$out/frame.json" "$@" "$src"
+"$out/bench_window" "${flags[@]}" --benchmark_out="$out/window.json" "$@" "$src"
 
-/usr/bin/python3 - "$out/decode.json" "$out/frame.json" "$out/decode-fresh.json" <<'EOF'
+/usr/bin/python3 - "$out/decode.json" "$out/frame.json" "$out/decode-fresh.json" "$out/window.json" <<'EOF'
 import json
 import sys
 
 def medians(path):
-    runs = json.load(open(path))["benchmarks"]
+    # A filter that leaves a program nothing to run leaves its file empty.
+    try:
+        runs = json.load(open(path))["benchmarks"]
+    except (OSError, ValueError, KeyError):
+        return {}
     return {r["run_name"]: r["real_time"] for r in runs
             if r.get("aggregate_name") == "median" and not r.get("error_occurred")}
 
@@ -85,4 +90,26 @@ for name, base, base_text, goal in (
 for name in ("run/main_menu_pass", "run/new_game_pass"):
     t = frame.get(name)
     print(f"  {name:24} " + (f"{t:9.2f} us   no goal" if t is not None else "not measured"))
+
+window = medians(sys.argv[4])
+print("\nThe window's surface path, a play-screen frame of moving water (median times; the share")
+print("of one core at 70 frames a second; floor: only the changed window pixels written once):")
+for size in ("960/h:720", "1920/h:1080", "3840/h:2160"):
+    draw, floor = window.get("window/draw/w:" + size), window.get("window/floor/w:" + size)
+    if draw is None or floor is None:
+        print(f"  {size:12} not measured")
+        continue
+    share = draw * 70 / 1e4
+    print(f"  {size.replace('/h:', ' x '):12} draw {draw:7.1f} us = {share:4.1f} % of a core"
+          f" = {draw / floor:5.2f} x the floor ({floor:.1f} us)   no goal (the game's share: bench/idle-cpu.sh)")
 EOF
+
+# Start-up: the game and a trivial SDL program started in turn on an Xvfb of
+# this run's own (a free display, no window manager), with the end-to-end
+# scripts' set-up; Xvfb is ended at exit.
+source=$src
+# shellcheck source-path=SCRIPTDIR/../tests/e2e source=lib/setup.bash
+. "$src/tests/e2e/lib/setup.bash"
+start_xvfb
+"$out/bench_startup"
+stop_xvfb

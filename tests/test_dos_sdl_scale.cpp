@@ -1,10 +1,13 @@
 // The frame scaled into the window's pixels: each window pixel of the 4:3
-// area shows the frame pixel the pointer there reports, and a changed part
-// of a row is drawn alone.
+// area shows the frame pixel the pointer there reports, and the spans of a
+// row are drawn in whole cache lines without touching the rest.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -15,7 +18,8 @@
 namespace {
 
 using namespace dos::display;
-using dos::sdl::video::scaleSpan;
+using dos::sdl::video::scaleSpans;
+using dos::sdl::video::Span;
 using testsupport::WindowSize;
 
 class Scaling : public ::testing::TestWithParam<WindowSize> {};
@@ -34,9 +38,10 @@ TEST_P(Scaling, DrawsEachPixelWhereThePointerFindsIt) {
     constexpr uint32_t UNTOUCHED = 0xDEADBEEFu;
     const int pitch = c.width * 4 + 12;  // rows padded, as a surface's may be
     std::vector<uint32_t> pixels(static_cast<size_t>(pitch / 4) * c.height, UNTOUCHED);
+    const Span whole{0, FRAME_WIDTH};
     for (int row = 0; row < FRAME_HEIGHT; ++row)
-        scaleSpan(placement, frame.data(), lookup, reinterpret_cast<uint8_t*>(pixels.data()), pitch,
-                  row, 0, FRAME_WIDTH);
+        scaleSpans(placement, frame.data(), lookup, reinterpret_cast<uint8_t*>(pixels.data()), pitch, row,
+                   &whole, 1);
 
     std::vector<int> columnWidth(FRAME_WIDTH), rowHeight(FRAME_HEIGHT);
     for (int py = 0; py < c.height; ++py) {
@@ -71,21 +76,75 @@ TEST_P(Scaling, DrawsEachPixelWhereThePointerFindsIt) {
 INSTANTIATE_TEST_SUITE_P(Windows, Scaling, ::testing::ValuesIn(testsupport::WINDOW_SIZES),
                          ::testing::PrintToStringParamName());
 
-// A changed part of a row is drawn without touching the rest of it.
-TEST(ScaleSpan, DrawsOnlyTheColumnsAsked) {
-    const FramePlacement placement = fitPicture(960, 720);
-    std::vector<uint8_t> frame(FRAME_WIDTH * FRAME_HEIGHT, 1);
-    const uint32_t lookup[256] = {0, 0xAAAAAAu};
-    const int pitch = 960 * 4;
-    std::vector<uint32_t> pixels(960 * 720, 0);
-    scaleSpan(placement, frame.data(), lookup, reinterpret_cast<uint8_t*>(pixels.data()), pitch, 10,
-              16, 24);
-    for (int py = 0; py < 720; ++py)
-        for (int px = 0; px < 960; ++px) {
-            const bool inside = py >= 36 && py < 40 && px >= 48 && px < 72;  // rows 36..39: row 10
-            ASSERT_EQ(pixels[static_cast<size_t>(py) * 960 + px], inside ? 0xAAAAAAu : 0u)
-                << "(" << px << ", " << py << ")";
+// Spans of a row are drawn widened to the cache lines of the window they
+// touch: every pixel of their blocks is drawn, the pixels around them are
+// either left alone or drawn with what the frame shows there, and nothing
+// past those lines is written.
+struct SpanCase {
+    const char* name;
+    int width, height, padding;  // padding: pixels past each row's end
+    int row;
+    std::vector<Span> spans;
+};
+
+const SpanCase SPAN_CASES[] = {
+    {"OneSpan", 960, 720, 0, 10, {{16, 24}}},
+    {"SpansApart", 960, 720, 0, 0, {{0, 1}, {40, 41}, {200, 260}, {319, 320}}},
+    {"SpansOneLineApart", 3840, 2160, 0, 199, {{10, 11}, {13, 14}, {300, 320}}},
+    {"RowsOfEveryAlignment", 1000, 700, 3, 57, {{1, 2}, {100, 103}, {150, 151}}},
+    {"Small", 320, 240, 1, 120, {{5, 9}, {310, 320}}},
+};
+
+class ScaleSpansWidening : public ::testing::TestWithParam<SpanCase> {};
+
+TEST_P(ScaleSpansWidening, DrawsWholeLinesAroundTheSpansOnly) {
+    const SpanCase& c = GetParam();
+    const FramePlacement placement = fitPicture(c.width, c.height);
+    std::mt19937 random(3);
+    std::vector<uint8_t> frame(FRAME_WIDTH * FRAME_HEIGHT);
+    for (uint8_t& byte : frame) byte = static_cast<uint8_t>(random());
+    uint32_t lookup[256];
+    for (int i = 0; i < 256; ++i) lookup[i] = 0x01000000u * static_cast<uint32_t>(i) + 0x10203u;
+    constexpr uint32_t UNTOUCHED = 0xDEADBEEFu;
+    const int pitchPixels = c.width + c.padding;
+    const size_t count = static_cast<size_t>(pitchPixels) * c.height;
+    // The window's pixels start on a cache line, as SDL's do.
+    struct alignas(64) CacheLine {
+        uint32_t pixels[16];
+    };
+    std::vector<CacheLine> lines((count + 15) / 16);
+    uint32_t* pixels = lines.front().pixels;
+    std::fill_n(pixels, count, UNTOUCHED);
+    scaleSpans(placement, frame.data(), lookup, reinterpret_cast<uint8_t*>(pixels), pitchPixels * 4, c.row,
+               c.spans.data(), static_cast<int>(c.spans.size()));
+
+    const int top = placement.y + firstAreaRow(placement, c.row);
+    const int bottom = placement.y + firstAreaRow(placement, c.row + 1);
+    auto line = [&](int x, int y) { return (static_cast<size_t>(y) * pitchPixels + x) / 16; };  // 64 bytes
+    for (int y = 0; y < c.height; ++y) {
+        for (int x = 0; x < c.width; ++x) {
+            const uint32_t shown = pixels[static_cast<size_t>(y) * pitchPixels + x];
+            bool inSpan = false, inSpanLine = false;
+            for (const Span& s : c.spans) {
+                const int left = placement.x + placement.columnStart[static_cast<size_t>(s.first)];
+                const int right = placement.x + placement.columnStart[static_cast<size_t>(s.end)];
+                inSpan = inSpan || (y >= top && y < bottom && x >= left && x < right);
+                inSpanLine = inSpanLine || (y >= top && y < bottom && line(x, y) >= line(left, y) &&
+                                            line(x, y) <= line(right - 1, y));
+            }
+            if (!inSpan && shown == UNTOUCHED) continue;
+            ASSERT_TRUE(inSpanLine) << "(" << x << ", " << y << ") written outside the spans' lines";
+            ASSERT_TRUE(x >= placement.x && x < placement.x + placement.width) << "band pixel (" << x << ", " << y << ")";
+            int dx = 0, dy = 0;
+            windowToDriver(placement, x, y, &dx, &dy);
+            ASSERT_EQ(dy, c.row);
+            ASSERT_EQ(shown, lookup[frame[static_cast<size_t>(dy) * FRAME_WIDTH + dx / 2]])
+                << "(" << x << ", " << y << ")" << (inSpan ? " in a span" : " beside a span");
         }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Spans, ScaleSpansWidening, ::testing::ValuesIn(SPAN_CASES),
+                         [](const ::testing::TestParamInfo<SpanCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

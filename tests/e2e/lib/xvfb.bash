@@ -2,12 +2,15 @@
 # scratch directory) and `fail`.
 
 xvfb_pid=""
+# The screen's size and depth; a script that needs a larger one sets it
+# before start_xvfb.
+xvfb_screen=${xvfb_screen:-1280x1024x24}
 
 # Starts Xvfb on a display number it picks itself and exports DISPLAY.
 start_xvfb() {
     local number_file="$work/xvfb.display"
     : >"$number_file"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "$xvfb_screen" -nolisten tcp 3>"$number_file" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     local i
     for i in $(seq 300); do  # up to 30 s on a slow machine
