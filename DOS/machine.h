@@ -41,6 +41,12 @@ void powerOff();
 uint8_t* vgaWindow();
 // The DAC: 256 entries of red, green, blue, 6 bits each (0..63).
 const uint8_t* dac();
+// A 6-bit DAC value as the 8 bits a display shows: 0 stays 0 and 63
+// becomes 255, the top bits repeated below as a VGA's converter does.
+constexpr uint8_t dacToEightBits(uint8_t value) {
+    value &= 63;
+    return static_cast<uint8_t>((value << 2) | (value >> 4));
+}
 uint8_t videoMode();
 
 // Mouse hardware as the driver sees it: x in half pixels 0..639, y 0..199,

@@ -155,7 +155,8 @@ int drawChanges(const display::FramePlacement& placement, const uint32_t* lookup
 
 void buildLookup(const uint8_t* dac, const SDL_PixelFormat* format, uint32_t* lookup) {
     for (int i = 0; i < 256; ++i)
-        lookup[i] = SDL_MapRGB(format, widen(dac[3 * i]), widen(dac[3 * i + 1]), widen(dac[3 * i + 2]));
+        lookup[i] = SDL_MapRGB(format, machine::dacToEightBits(dac[3 * i]), machine::dacToEightBits(dac[3 * i + 1]),
+                               machine::dacToEightBits(dac[3 * i + 2]));
 }
 
 }  // namespace dos::sdl::video

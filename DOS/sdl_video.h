@@ -72,11 +72,6 @@ constexpr int MAX_RECTS = 256;
 int drawChanges(const display::FramePlacement& placement, const uint32_t* lookup, const uint8_t* frame, bool all,
                 uint8_t* shown, uint8_t* pixels, int pitch, SDL_Rect* rects);
 
-// 6-bit DAC values widened so that 0 stays 0 and 63 becomes 255.
-inline uint8_t widen(uint8_t value) {
-    value &= 63;
-    return static_cast<uint8_t>((value << 2) | (value >> 4));
-}
 // The pixel value of each of the 256 DAC entries in `format`.
 void buildLookup(const uint8_t* dac, const SDL_PixelFormat* format, uint32_t* lookup);
 

@@ -1,6 +1,5 @@
-// The frame through the DAC into the canvas's RGBA bytes. A 6-bit DAC value
-// v becomes (v << 2) | (v >> 4), so 0 stays 0 and 63 becomes 255, as the
-// window front end widens it.
+// The frame through the DAC into the canvas's RGBA bytes, each 6-bit DAC
+// value widened as the window front end widens it.
 #include "DOS/web_picture.h"
 
 #include <cstring>
@@ -11,16 +10,11 @@ namespace {
 using display::FRAME_HEIGHT;
 using display::FRAME_WIDTH;
 
-uint8_t widen(uint8_t value) {
-    value &= 63;
-    return static_cast<uint8_t>((value << 2) | (value >> 4));
-}
-
 void buildLookup(CanvasPicture& picture) {
     for (int i = 0; i < 256; ++i) {
-        picture.lookup[i][0] = widen(picture.dac[3 * i]);
-        picture.lookup[i][1] = widen(picture.dac[3 * i + 1]);
-        picture.lookup[i][2] = widen(picture.dac[3 * i + 2]);
+        picture.lookup[i][0] = machine::dacToEightBits(picture.dac[3 * i]);
+        picture.lookup[i][1] = machine::dacToEightBits(picture.dac[3 * i + 1]);
+        picture.lookup[i][2] = machine::dacToEightBits(picture.dac[3 * i + 2]);
         picture.lookup[i][3] = 255;
     }
 }

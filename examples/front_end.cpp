@@ -12,6 +12,7 @@
 #include "DOS/dos.h"
 #include "DOS/headless.h"
 #include "DOS/keys.h"
+#include "DOS/machine.h"
 #include "DOS/sdl.h"
 #include "NURV/NURV.h"
 
@@ -49,7 +50,7 @@ void writeScreenshot(const char* path) {
     for (int i = 0; i < 64000; ++i) {
         for (int c = 0; c < 3; ++c) {
             const uint8_t value = dac[3 * frame[i] + c];
-            std::fputc((value << 2) | (value >> 4), file);
+            std::fputc(dos::machine::dacToEightBits(value), file);
         }
     }
     std::fclose(file);

@@ -34,6 +34,19 @@ TEST_F(Ports, DacIndexAdvancesPerTripleAndWrapsAfter255) {
     EXPECT_EQ(dos::inportb(0x3C9), 7);
 }
 
+// Every front end shows a DAC value the same way: the full range reaches
+// 0 and 255, steps stay even, and only the six bits the DAC holds count.
+TEST(DacToEightBits, SpansTheWholeRangeEvenly) {
+    EXPECT_EQ(dos::machine::dacToEightBits(0), 0);
+    EXPECT_EQ(dos::machine::dacToEightBits(63), 255);
+    EXPECT_EQ(dos::machine::dacToEightBits(32), 130);
+    EXPECT_EQ(dos::machine::dacToEightBits(64 + 5), dos::machine::dacToEightBits(5));
+    for (uint8_t v = 1; v < 64; ++v) {
+        const int step = dos::machine::dacToEightBits(v) - dos::machine::dacToEightBits(static_cast<uint8_t>(v - 1));
+        EXPECT_TRUE(step == 4 || step == 5) << "from " << v - 1 << " to " << int(v) << ": " << step;
+    }
+}
+
 TEST_F(Ports, SpeakerFollowsTimerTwoAndPort61) {
     EXPECT_EQ(dos::inportb(0x61), 0);
     EXPECT_FALSE(dos::machine::speakerOn());

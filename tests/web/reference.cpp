@@ -31,13 +31,12 @@ constexpr int SHEET_HEIGHT = 160;
 constexpr int FIRST_GLYPH = 32;
 constexpr int LAST_GLYPH = 126;
 
-uint8_t widen(uint8_t value) { return static_cast<uint8_t>((value << 2) | (value >> 4)); }
-
 std::vector<uint8_t> palette(const uint8_t* dac) {
     std::vector<uint8_t> rgba;
     for (int i = 0; i < 256; ++i)
         rgba.insert(rgba.end(),
-                    {widen(dac[3 * i]), widen(dac[3 * i + 1]), widen(dac[3 * i + 2]), 255});
+                    {dos::machine::dacToEightBits(dac[3 * i]), dos::machine::dacToEightBits(dac[3 * i + 1]),
+                     dos::machine::dacToEightBits(dac[3 * i + 2]), 255});
     return rgba;
 }
 
