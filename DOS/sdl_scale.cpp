@@ -94,6 +94,29 @@ int frameColumnAt(const display::FramePlacement& placement, int c, int near) {
     return near;
 }
 
+// The runs of whole cache lines that the spans widen to in a window row
+// whose first `skew` pixels end on a line boundary: [left, right) in area
+// columns, spans whose lines touch or overlap gathered into one run.
+// Returns the number of runs, at most `count`.
+struct Run {
+    int first, end;
+};
+int lineRuns(const display::FramePlacement& placement, const Span* spans, int count, int skew, Run* runs) {
+    const int32_t* start = placement.columnStart.data();
+    int runCount = 0;
+    for (int i = 0; i < count; ++i) {
+        int left = start[spans[i].first], right = start[spans[i].end];
+        left = std::max(left - (left - skew % LINE_PIXELS + LINE_PIXELS) % LINE_PIXELS, 0);
+        right = std::min(right + (skew - right % LINE_PIXELS + LINE_PIXELS) % LINE_PIXELS, placement.width);
+        if (runCount > 0 && left <= runs[runCount - 1].end) {
+            runs[runCount - 1].end = std::max(runs[runCount - 1].end, right);
+            continue;
+        }
+        runs[runCount++] = Run{left, right};
+    }
+    return runCount;
+}
+
 }  // namespace
 
 void scaleSpans(const display::FramePlacement& placement, const uint8_t* frame, const uint32_t* lookup,
@@ -124,27 +147,23 @@ void scaleSpans(const display::FramePlacement& placement, const uint8_t* frame, 
     }
 
     const auto* from = reinterpret_cast<const uint8_t*>(scratch.data());
+    // Rows whose start lies as far from a line boundary share their runs; with
+    // a pitch of whole lines, that is every row.
+    Run runs[MAX_SPANS];
+    int runCount = 0, runsSkew = -1;
     for (int r = top; r < bottom; ++r) {
         uint8_t* area =
             pixels + static_cast<ptrdiff_t>(placement.y + r) * pitch + static_cast<ptrdiff_t>(placement.x) * 4;
         // Pixels from the area's left edge to the first line boundary.
         const auto skew = static_cast<int>((CACHE_LINE - reinterpret_cast<uintptr_t>(area) % CACHE_LINE) % CACHE_LINE) / 4;
-        int runLeft = 0, runRight = -1;  // the lines being gathered, in area columns
-        for (int i = 0; i < count; ++i) {
-            int left = start[spans[i].first], right = start[spans[i].end];
-            left = std::max(left - (left - skew % LINE_PIXELS + LINE_PIXELS) % LINE_PIXELS, 0);
-            right = std::min(right + (skew - right % LINE_PIXELS + LINE_PIXELS) % LINE_PIXELS, placement.width);
-            if (left <= runRight) {
-                runRight = std::max(runRight, right);
-                continue;
-            }
-            if (runRight > runLeft)
-                copyPixels(area + runLeft * 4, from + runLeft * 4, static_cast<size_t>(runRight - runLeft) * 4);
-            runLeft = left;
-            runRight = right;
+        if (skew != runsSkew) {
+            runCount = lineRuns(placement, spans, count, skew, runs);
+            runsSkew = skew;
         }
-        if (runRight > runLeft)
-            copyPixels(area + runLeft * 4, from + runLeft * 4, static_cast<size_t>(runRight - runLeft) * 4);
+        for (int i = 0; i < runCount; ++i)
+            if (runs[i].end > runs[i].first)
+                copyPixels(area + runs[i].first * 4, from + runs[i].first * 4,
+                           static_cast<size_t>(runs[i].end - runs[i].first) * 4);
     }
     finishCopies();
 }
