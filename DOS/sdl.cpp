@@ -109,16 +109,15 @@ bool startVideo() {
     std::exit(1);
 }
 
-// Draws the machine's frame through the DAC, as far as it changed.
-void draw() {
-    if (window.path) window.path->draw(machine::vgaWindow(), machine::dac());
-}
-
-// Draws a snapshot of the retrace display thread.
-void showSnapshot(const uint8_t* frame, const uint8_t* dac) {
+// Draws `frame` through `dac`, as far as it changed since the last draw:
+// the machine's own from the program's thread, a snapshot of them from the
+// retrace display thread.
+void show(const uint8_t* frame, const uint8_t* dac) {
     const std::lock_guard<std::mutex> hold(sdlLock);
     if (window.path) window.path->draw(frame, dac);
 }
+
+void draw() { show(machine::vgaWindow(), machine::dac()); }
 
 bool named(const char* value, const char* name) { return value && std::strcmp(value, name) == 0; }
 
@@ -182,10 +181,7 @@ void pumpHook() { pumpSoon(); }
 
 void presentHook() {
     const video::retrace::Presenting presenting;
-    {
-        const std::lock_guard<std::mutex> hold(sdlLock);
-        draw();
-    }
+    draw();
     waitForTick();
 }
 
@@ -193,10 +189,7 @@ void waitForKeyHook() {
     const video::retrace::Presenting presenting;
     pumpSoon();
     while (!machine::keyWaiting() && !machine::quitRequested()) {
-        {
-            const std::lock_guard<std::mutex> hold(sdlLock);
-            draw();
-        }
+        draw();
         waitForTick();
     }
 }
@@ -304,7 +297,7 @@ void powerOn(const char* title, const WindowOptions& options, const WindowIcon* 
         const video::retrace::Presenting presenting;
         draw();
     }
-    video::retrace::start(showSnapshot);
+    video::retrace::start(show);
 }
 
 void powerOff() {
