@@ -153,10 +153,13 @@ int drawChanges(const display::FramePlacement& placement, const uint32_t* lookup
     return changed.finish(rects);
 }
 
-void buildLookup(const uint8_t* dac, const SDL_PixelFormat* format, uint32_t* lookup) {
+bool takeDac(const uint8_t* dac, bool always, uint8_t* shownDac, const SDL_PixelFormat* format, uint32_t* lookup) {
+    if (!always && std::memcmp(dac, shownDac, 768) == 0) return false;
+    std::memcpy(shownDac, dac, 768);
     for (int i = 0; i < 256; ++i)
-        lookup[i] = SDL_MapRGB(format, machine::dacToEightBits(dac[3 * i]), machine::dacToEightBits(dac[3 * i + 1]),
-                               machine::dacToEightBits(dac[3 * i + 2]));
+        lookup[i] = SDL_MapRGB(format, machine::dacToEightBits(shownDac[3 * i]),
+                               machine::dacToEightBits(shownDac[3 * i + 1]), machine::dacToEightBits(shownDac[3 * i + 2]));
+    return true;
 }
 
 }  // namespace dos::sdl::video

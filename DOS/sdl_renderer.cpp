@@ -122,11 +122,7 @@ void draw(const uint8_t* frame, const uint8_t* dac) {
         state.placement = display::fitPicture(width, height);
         state.stale = true;
     }
-    const bool dacChanged = !state.shown || std::memcmp(dac, state.shownDac, sizeof state.shownDac) != 0;
-    if (dacChanged) {
-        std::memcpy(state.shownDac, dac, sizeof state.shownDac);
-        buildLookup(state.shownDac, state.format, state.lookup);
-    }
+    const bool dacChanged = takeDac(dac, !state.shown, state.shownDac, state.format, state.lookup);
     bool changed = false;
     int runStart = -1;  // first row of the run of changed rows, if in one
     for (int row = 0; row < FRAME_HEIGHT; ++row) {

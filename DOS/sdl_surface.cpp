@@ -60,13 +60,9 @@ void draw(const uint8_t* frame, const uint8_t* dac) {
     if (!state.window) return;
     SDL_Surface* drawn = target();
     if (!drawn) return;
-    const bool dacChanged = !state.shown || std::memcmp(dac, state.shownDac, sizeof state.shownDac) != 0;
+    const bool dacChanged = takeDac(dac, !state.shown, state.shownDac, drawn->format, state.lookup);
     const bool all = dacChanged || state.stale;
     if (!all && std::memcmp(frame, state.shownFrame, sizeof state.shownFrame) == 0) return;
-    if (dacChanged) {
-        std::memcpy(state.shownDac, dac, sizeof state.shownDac);
-        buildLookup(state.shownDac, drawn->format, state.lookup);
-    }
 
     if (SDL_MUSTLOCK(drawn) && SDL_LockSurface(drawn) != 0) {
         state.stale = true;  // try the whole window again next time

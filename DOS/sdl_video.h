@@ -72,8 +72,10 @@ constexpr int MAX_RECTS = 256;
 int drawChanges(const display::FramePlacement& placement, const uint32_t* lookup, const uint8_t* frame, bool all,
                 uint8_t* shown, uint8_t* pixels, int pitch, SDL_Rect* rects);
 
-// The pixel value of each of the 256 DAC entries in `format`.
-void buildLookup(const uint8_t* dac, const SDL_PixelFormat* format, uint32_t* lookup);
+// Takes `dac` as the DAC shown when it differs from `shownDac` (768 bytes)
+// or `always` is set: copies it there and makes `lookup` again, the pixel
+// value of each of its 256 entries in `format`. True when it did.
+bool takeDac(const uint8_t* dac, bool always, uint8_t* shownDac, const SDL_PixelFormat* format, uint32_t* lookup);
 
 // A way of drawing the frame into the window. Each draw shows what changed
 // since the last one: nothing, the changed parts, or all of it after
