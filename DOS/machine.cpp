@@ -39,7 +39,7 @@ void pollInput() {
             "dos: input read on a machine that was never powered on: no key or click can reach it; "
             "call dos::sdl::powerOn() (a window) or dos::headless::reset() (tests) first");
     throwIfQuitRequested();
-    if (frontEnd && frontEnd->pump) frontEnd->pump();
+    if (frontEnd->pump) frontEnd->pump();
     throwIfQuitRequested();
 }
 
