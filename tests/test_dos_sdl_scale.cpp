@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
-#include <memory>
-#include <new>
 #include <string>
 #include <random>
 #include <vector>
@@ -22,6 +21,23 @@ using dos::sdl::video::scaleSpans;
 using dos::sdl::video::Span;
 using testsupport::WindowSize;
 
+// A frame of random bytes, fixed by `seed`.
+std::vector<uint8_t> randomFrame(unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<uint8_t> frame(FRAME_WIDTH * FRAME_HEIGHT);
+    for (uint8_t& byte : frame) byte = static_cast<uint8_t>(random());
+    return frame;
+}
+
+// A lookup whose 256 pixel values all differ from each other and from
+// UNTOUCHED, the value of window pixels nothing drew.
+constexpr uint32_t UNTOUCHED = 0xDEADBEEFu;
+std::array<uint32_t, 256> distinctLookup() {
+    std::array<uint32_t, 256> lookup{};
+    for (uint32_t i = 0; i < 256; ++i) lookup[i] = 0x01000000u * i + 0x10203u;
+    return lookup;
+}
+
 class Scaling : public ::testing::TestWithParam<WindowSize> {};
 
 // Every window pixel shows the frame pixel the pointer there reports (x in
@@ -30,17 +46,13 @@ class Scaling : public ::testing::TestWithParam<WindowSize> {};
 TEST_P(Scaling, DrawsEachPixelWhereThePointerFindsIt) {
     const WindowSize& c = GetParam();
     const FramePlacement placement = fitPicture(c.width, c.height);
-    std::mt19937 random(7);
-    std::vector<uint8_t> frame(FRAME_WIDTH * FRAME_HEIGHT);
-    for (uint8_t& byte : frame) byte = static_cast<uint8_t>(random());
-    uint32_t lookup[256];
-    for (int i = 0; i < 256; ++i) lookup[i] = 0x01000000u * static_cast<uint32_t>(i) + 0x10203u;
-    constexpr uint32_t UNTOUCHED = 0xDEADBEEFu;
+    const std::vector<uint8_t> frame = randomFrame(7);
+    const std::array<uint32_t, 256> lookup = distinctLookup();
     const int pitch = c.width * 4 + 12;  // rows padded, as a surface's may be
     std::vector<uint32_t> pixels(static_cast<size_t>(pitch / 4) * c.height, UNTOUCHED);
     const Span whole{0, FRAME_WIDTH};
     for (int row = 0; row < FRAME_HEIGHT; ++row)
-        scaleSpans(placement, frame.data(), lookup, reinterpret_cast<uint8_t*>(pixels.data()), pitch, row,
+        scaleSpans(placement, frame.data(), lookup.data(), reinterpret_cast<uint8_t*>(pixels.data()), pitch, row,
                    &whole, 1);
 
     std::vector<int> columnWidth(FRAME_WIDTH), rowHeight(FRAME_HEIGHT);
@@ -100,12 +112,8 @@ class ScaleSpansWidening : public ::testing::TestWithParam<SpanCase> {};
 TEST_P(ScaleSpansWidening, DrawsWholeLinesAroundTheSpansOnly) {
     const SpanCase& c = GetParam();
     const FramePlacement placement = fitPicture(c.width, c.height);
-    std::mt19937 random(3);
-    std::vector<uint8_t> frame(FRAME_WIDTH * FRAME_HEIGHT);
-    for (uint8_t& byte : frame) byte = static_cast<uint8_t>(random());
-    uint32_t lookup[256];
-    for (int i = 0; i < 256; ++i) lookup[i] = 0x01000000u * static_cast<uint32_t>(i) + 0x10203u;
-    constexpr uint32_t UNTOUCHED = 0xDEADBEEFu;
+    const std::vector<uint8_t> frame = randomFrame(3);
+    const std::array<uint32_t, 256> lookup = distinctLookup();
     const int pitchPixels = c.width + c.padding;
     const size_t count = static_cast<size_t>(pitchPixels) * c.height;
     // The window's pixels start on a cache line, as SDL's do.
@@ -115,7 +123,7 @@ TEST_P(ScaleSpansWidening, DrawsWholeLinesAroundTheSpansOnly) {
     std::vector<CacheLine> lines((count + 15) / 16);
     uint32_t* pixels = lines.front().pixels;
     std::fill_n(pixels, count, UNTOUCHED);
-    scaleSpans(placement, frame.data(), lookup, reinterpret_cast<uint8_t*>(pixels), pitchPixels * 4, c.row,
+    scaleSpans(placement, frame.data(), lookup.data(), reinterpret_cast<uint8_t*>(pixels), pitchPixels * 4, c.row,
                c.spans.data(), static_cast<int>(c.spans.size()));
 
     const int top = placement.y + firstAreaRow(placement, c.row);
