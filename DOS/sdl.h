@@ -6,7 +6,7 @@
 namespace dos::sdl {
 
 // How the window starts: the command line's --window and --fullscreen
-// (DOS/sdl_options.h).
+// (DOS/sdl/options.h).
 struct WindowOptions {
     int width = 960;  // the 320 x 200 frame at 4:3, three times
     int height = 720;

@@ -2,7 +2,7 @@
 // front end's options (--help, --version, --fullscreen, --window) are taken
 // here, before the game starts; the game itself takes no arguments.
 #include "DOS/sdl.h"
-#include "DOS/sdl_options.h"
+#include "DOS/sdl/options.h"
 #include "VELMORAN/game.h"
 #include "velmoran_icon.h"
 

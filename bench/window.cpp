@@ -34,10 +34,10 @@
 #include <emmintrin.h>
 #endif
 
-#include "DOS/display_geometry.h"
+#include "DOS/frontend/frame_placement.h"
 #include "DOS/headless.h"
 #include "DOS/machine.h"
-#include "DOS/sdl_video.h"
+#include "DOS/sdl/video.h"
 #include "NURV/FILE/BMP.h"
 #include "NURV/NURV.h"
 #include "VELMORAN/toolkit.h"

@@ -20,23 +20,17 @@ else()
   set(NURV_VERSION 1.0.0)
 endif()
 
-set(NURV_LIBRARIES nurv dos dos_headless)
+set(NURV_LIBRARIES nurv dos dos_frontend dos_headless)
 if(TARGET dos_sdl)
   list(APPEND NURV_LIBRARIES dos_sdl)
 endif()
-
-# A program includes "NURV/NURV.h", "DOS/dos.h", ... from this tree or from
-# the installed headers; they need C++17.
-target_include_directories(dos PUBLIC
-  $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
-  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-target_compile_features(dos PUBLIC cxx_std_17)
 
 foreach(library ${NURV_LIBRARIES})
   # The same names in a tree that takes this one with add_subdirectory.
   add_library(NURV::${library} ALIAS ${library})
   # Installed among other libraries, the files carry the package's name:
-  # libnurv.a, libnurv_dos.a, libnurv_dos_sdl.a, libnurv_dos_headless.a.
+  # libnurv.a, libnurv_dos.a, libnurv_dos_frontend.a, libnurv_dos_sdl.a,
+  # libnurv_dos_headless.a.
   if(NOT library STREQUAL "nurv")
     set_target_properties(${library} PROPERTIES OUTPUT_NAME nurv_${library})
   endif()

@@ -34,7 +34,7 @@ fuzz_build() {  # BUILD_DIR [CMAKE_ARGS...]
   mkdir -p "$out/logs"
   if ! { cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
            -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
-           -DVELMORAN_FUZZ=ON -DVELMORAN_SDL=OFF -DVELMORAN_TESTS=OFF -DVELMORAN_GAME=OFF "$@" &&
+           -DVELMORAN_FUZZ=ON -DNURV_SDL=OFF -DVELMORAN_TESTS=OFF -DVELMORAN_GAME=OFF "$@" &&
          cmake --build "$dir" --target fuzz_targets; } >"$out/logs/build_$(basename "$dir").log" 2>&1; then
     echo "fuzz: building the fuzz targets failed:" >&2
     tail -n 30 "$out/logs/build_$(basename "$dir").log" >&2

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "DOS/core.h"
+#include "DOS/machine/core.h"
 #include "DOS/dos.h"
 #include "DOS/headless.h"
 

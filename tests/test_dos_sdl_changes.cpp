@@ -10,8 +10,8 @@
 #include <random>
 #include <vector>
 
-#include "DOS/display_geometry.h"
-#include "DOS/sdl_video.h"
+#include "DOS/frontend/frame_placement.h"
+#include "DOS/sdl/video.h"
 #include "support/window_sizes.h"
 
 namespace {

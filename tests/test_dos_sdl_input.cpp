@@ -12,7 +12,7 @@
 #include "DOS/keys.h"
 #include "DOS/machine.h"
 #include "DOS/sdl.h"
-#include "DOS/sdl_input.h"
+#include "DOS/sdl/input.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "DOS/sdl_options.h"
+#include "DOS/sdl/options.h"
 
 namespace {
 

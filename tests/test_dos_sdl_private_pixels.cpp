@@ -5,7 +5,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
-#include "DOS/sdl_video.h"
+#include "DOS/sdl/video.h"
 
 namespace {
 

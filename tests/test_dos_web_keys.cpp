@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "DOS/web_keys.h"
+#include "DOS/web/keys.h"
 
 namespace {
 

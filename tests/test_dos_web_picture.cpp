@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "DOS/web_picture.h"
+#include "DOS/web/picture.h"
 
 namespace {
 

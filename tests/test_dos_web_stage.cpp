@@ -7,8 +7,8 @@
 #include <limits>
 #include <string>
 
-#include "DOS/display_geometry.h"
-#include "DOS/web_stage.h"
+#include "DOS/frontend/frame_placement.h"
+#include "DOS/web/stage.h"
 
 namespace {
 

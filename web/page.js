@@ -1,6 +1,6 @@
 // The page around the program (velmoran.js and velmoran.wasm, which read
 // this Module object when they load): the canvas, the keys and the pointer
-// handed to the browser front end (DOS/web.cpp), the speaker on Web Audio,
+// handed to the browser front end (DOS/web/front_end.cpp), the speaker on Web Audio,
 // the pacing of the program's frames, and the ending.
 'use strict';
 

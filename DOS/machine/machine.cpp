@@ -1,0 +1,107 @@
+// Power-on, the front end, quitting, the software interrupt dispatch and
+// the display retrace.
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+#include "DOS/machine/core.h"
+
+namespace dos::core {
+
+const machine::FrontEnd* frontEnd = nullptr;
+
+void clearMemory() {
+    // Handing the pages back gives zero pages again on their next touch,
+    // without writing 1.06 MiB that the program mostly never reads; where
+    // that is refused, clear them by hand.
+#ifdef __linux__
+    if (madvise(addressSpace, ADDRESS_SPACE_SIZE, MADV_DONTNEED) == 0) return;
+#endif
+    std::memset(addressSpace, 0, ADDRESS_SPACE_SIZE);
+}
+
+namespace {
+// Set from signal handlers: only a lock-free flag is safe there.
+volatile std::sig_atomic_t quitFlag = 0;
+}  // namespace
+
+void throwIfQuitRequested() {
+    if (quitFlag) throw QuitRequest{};
+}
+
+void pollInput() {
+    refreshTicks();
+    if (!frontEnd)
+        throw std::logic_error(
+            "dos: input read on a machine that was never powered on: no key or click can reach it; "
+            "call dos::sdl::powerOn() (a window) or dos::headless::reset() (tests) first");
+    throwIfQuitRequested();
+    if (frontEnd->pump) frontEnd->pump();
+    throwIfQuitRequested();
+}
+
+}  // namespace dos::core
+
+namespace dos::machine {
+
+void powerOn(const FrontEnd* fe) {
+    core::InterruptsOff off;
+    core::stopInterrupts();
+    core::frontEnd = fe;
+    core::quitFlag = 0;
+    core::clearMemory();
+    core::resetTicks();
+    core::resetPorts();
+    core::setMode(0x03, true);
+    core::resetMouse();
+    core::resetKeyboard();
+    core::resetConsole();
+    core::startInterrupts();
+}
+
+void powerOff() {
+    core::stopInterrupts();
+    core::frontEnd = nullptr;
+}
+
+void requestQuit() {
+    core::quitFlag = 1;
+}
+
+bool quitRequested() {
+    return core::quitFlag != 0;
+}
+
+}  // namespace dos::machine
+
+namespace dos {
+
+int int86(int intno, REGS* in, REGS* out) {
+    core::refreshTicks();
+    REGS r = *in;
+    switch (intno) {
+    case 0x10:
+        core::videoService(r);
+        break;
+    case 0x33:
+        core::pollInput();
+        core::mouseService(r);
+        break;
+    default:
+        break;
+    }
+    *out = r;
+    return r.x.ax;
+}
+
+void retrace() {
+    core::refreshTicks();
+    core::throwIfQuitRequested();
+    if (core::frontEnd && core::frontEnd->present) core::frontEnd->present();
+    core::throwIfQuitRequested();
+}
+
+}  // namespace dos

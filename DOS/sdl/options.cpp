@@ -1,0 +1,103 @@
+// The window front end's command line.
+#include "DOS/sdl/options.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace dos::sdl {
+namespace {
+
+// Window sides beyond any display, refused before SDL sees them.
+constexpr int MAX_WINDOW_SIDE = 16384;
+
+bool readSide(std::string_view text, int least, int* side) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return false;
+    if (value < least || value > MAX_WINDOW_SIDE) return false;
+    *side = value;
+    return true;
+}
+
+// WIDTHxHEIGHT, each side from the smallest window up to MAX_WINDOW_SIDE.
+bool readSize(std::string_view text, WindowOptions* options) {
+    const size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    int width = 0, height = 0;
+    if (!readSide(text.substr(0, x), MIN_WINDOW_WIDTH, &width) ||
+        !readSide(text.substr(x + 1), MIN_WINDOW_HEIGHT, &height))
+        return false;
+    options->width = width;
+    options->height = height;
+    return true;
+}
+
+}  // namespace
+
+Request readOptions(int argc, const char* const* argv, WindowOptions* options, std::string* problem) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (word == "--help") return Request::help;
+        if (word == "--version") return Request::version;
+        if (word == "--fullscreen") {
+            options->fullScreen = true;
+            continue;
+        }
+        if (word == "--window" || word.starts_with("--window=")) {
+            std::string_view size;
+            if (word == "--window") {
+                if (i + 1 == argc) {
+                    *problem = "--window needs WIDTHxHEIGHT";
+                    return Request::wrong;
+                }
+                size = argv[++i];
+            } else {
+                size = word.substr(std::strlen("--window="));
+            }
+            if (!readSize(size, options)) {
+                *problem = "--window " + std::string(size) + ": not WIDTHxHEIGHT from " +
+                           std::to_string(MIN_WINDOW_WIDTH) + "x" + std::to_string(MIN_WINDOW_HEIGHT) +
+                           " to " + std::to_string(MAX_WINDOW_SIDE) + "x" + std::to_string(MAX_WINDOW_SIDE);
+                return Request::wrong;
+            }
+            continue;
+        }
+        *problem = (word.starts_with("-") ? "unknown option " : "unexpected argument ") + std::string(word);
+        return Request::wrong;
+    }
+    return Request::run;
+}
+
+std::string usage(const char* name) {
+    const std::string n = name;
+    return "usage: " + n + " [--fullscreen] [--window WIDTHxHEIGHT]\n" +
+           "       " + n + " --help | --version\n"
+           "  --fullscreen           start in full screen (F11 or Alt+Enter switches back)\n"
+           "  --window WIDTHxHEIGHT  start in a window of this size (default 960x720,\n"
+           "                         at least 320x240)\n"
+           "  --help                 print this help and exit\n"
+           "  --version              print the name and version and exit\n";
+}
+
+int takeOptions(int argc, const char* const* argv, const char* name, const char* version,
+                WindowOptions* options) {
+    std::string problem;
+    switch (readOptions(argc, argv, options, &problem)) {
+        case Request::run:
+            return -1;
+        case Request::help:
+            std::fputs(usage(name).c_str(), stdout);
+            return 0;
+        case Request::version:
+            std::printf("%s %s\n", name, version);
+            return 0;
+        case Request::wrong:
+            break;
+    }
+    std::fprintf(stderr, "%s: %s\n%s", name, problem.c_str(), usage(name).c_str());
+    return 2;
+}
+
+}  // namespace dos::sdl

@@ -1,0 +1,140 @@
+// The video side of the SDL2 window front end as its other pieces see it:
+// the window and its pacing (sdl.cpp), the two ways of drawing the frame
+// into it (surface_path.cpp, renderer_path.cpp), what they share (the parts of
+// a frame that changed and the DAC's colours, changes.cpp; the scaling,
+// scale.cpp), and the display of programs that never call retrace()
+// (retrace_display.cpp). Only DOS/sdl/*.cpp and the front end's own tests include
+// this header.
+//
+// Threads: the program's thread calls everything here; the retrace display
+// thread (retrace_display.cpp) draws too. Every SDL call of the front end is made
+// with the lock of lock() held, so the two never use SDL at the same time;
+// events are taken on the program's thread only.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <mutex>
+
+#include "DOS/frontend/frame_placement.h"
+#include "DOS/machine.h"
+
+namespace dos::sdl::video {
+
+// Held around every SDL call of the front end.
+std::mutex& lock();
+
+// The window, null while the machine is off.
+SDL_Window* handle();
+// The next draw shows the whole picture again even if the frame did not
+// change (the window was resized, uncovered or switched to full screen).
+void invalidate();
+void toggleFullScreen();
+// The pointer at window point (windowX, windowY) in the driver's units.
+void pointerToDriver(int windowX, int windowY, int* x, int* y);
+
+// Columns [first, end) of a frame row.
+struct Span {
+    int16_t first, end;
+};
+// At most this many spans in a row: one starts in each 8-pixel block at most.
+constexpr int MAX_SPANS = display::FRAME_WIDTH / 8;
+
+// The runs of frame row `now` that differ from `shown` (FRAME_WIDTH bytes
+// each), left to right, into `spans`; returns their count. Each span starts
+// and ends on a pixel that differs; runs at most `joinGap` unchanged
+// pixels, or within one 8-pixel block, are joined into one span, since a
+// span has a cost of its own beside its pixels.
+int changedSpans(const uint8_t* shown, const uint8_t* now, int joinGap, Span* spans);
+
+// Pixels of 32 bits in a cache line of 64 bytes.
+constexpr int LINE_PIXELS = 16;
+
+// Draws the `count` spans of frame row `row` into 32-bit pixels whose row 0
+// is the window's top row, each frame byte through `lookup`. Each span is
+// widened to the whole cache lines it touches in each window row, the
+// pixels it takes in drawn as the frame shows them; the rest of the window
+// is left as it is.
+void scaleSpans(const display::FramePlacement& placement, const uint8_t* frame, const uint32_t* lookup,
+                uint8_t* pixels, int pitch, int row, const Span* spans, int count);
+
+// Each rectangle handed to the X server is a request it answers; past this
+// many a frame, the box around them all is handed over instead.
+constexpr int MAX_RECTS = 256;
+
+// Brings the window's pixels from the frame in `shown` to `frame`: draws
+// what differs (every row with `all`), copies it into `shown`, and puts the
+// rectangles of the window that hold every pixel drawn (at most MAX_RECTS,
+// in window pixels) in `rects`; returns their count. The pixels are those
+// of a whole window of the placement's size, 32 bits each, `pitch` bytes a
+// row.
+int drawChanges(const display::FramePlacement& placement, const uint32_t* lookup, const uint8_t* frame, bool all,
+                uint8_t* shown, uint8_t* pixels, int pitch, SDL_Rect* rects);
+
+// Takes `dac` as the DAC shown when it differs from `shownDac` (768 bytes)
+// or `always` is set: copies it there and makes `lookup` again, the pixel
+// value of each of its 256 entries in `format`. True when it did.
+bool takeDac(const uint8_t* dac, bool always, uint8_t* shownDac, const SDL_PixelFormat* format, uint32_t* lookup);
+
+// A way of drawing the frame into the window. Each draw shows what changed
+// since the last one: nothing, the changed parts, or all of it after
+// invalidate() or a change of the DAC. Called with lock() held.
+struct Path {
+    const char* name;
+    void (*draw)(const uint8_t* frame, const uint8_t* dac);
+    void (*invalidate)();
+    void (*close)();
+    // Where the frame lies in the drawn pixels.
+    const display::FramePlacement& (*placement)();
+};
+
+// The window's own pixels (SDL's window surface), scaled by the CPU.
+namespace surface {
+// False with SDL's error set when the window gives no pixels.
+bool open(SDL_Window* window);
+extern const Path path;
+}  // namespace surface
+
+// An SDL renderer: the frame as a 320 x 200 texture scaled by the GPU,
+// presented in step with the display.
+namespace renderer {
+// Opens an accelerated renderer on `window`. With `softwareToo` false, one
+// that draws with the CPU (SDL's software renderer, Mesa's llvmpipe or
+// softpipe) is refused. False with SDL's error set when none is had; the
+// window may then have been made again for OpenGL.
+bool open(SDL_Window* window, bool softwareToo);
+extern const Path path;
+}  // namespace renderer
+
+// While on, every System V shared-memory segment the process creates (the
+// window's pixels, on X11) is readable and writable by its user alone
+// (private_pixels.cpp). On while the front end runs.
+void keepSharedMemoryPrivate(bool on);
+// shmget's `flags` with every permission but the user's reading and writing
+// taken away.
+int privateMode(int flags);
+
+// The display of programs that never call retrace() (retrace_display.cpp).
+namespace retrace {
+// Starts the display thread, which shows each snapshot through `show`
+// (called on that thread, without the lock).
+void start(void (*show)(const uint8_t* frame, const uint8_t* dac));
+// Stops it; the machine's interrupts must be stopped first.
+void stop();
+// The machine's vertical retrace hook (signal context): takes a snapshot
+// of the frame and the DAC, and wakes the display thread, when the program
+// has not presented for two display periods.
+void onVerticalRetrace();
+// Held while the program's thread presents or waits for the display: no
+// snapshot is taken meanwhile, and its end counts as a present.
+class Presenting {
+public:
+    Presenting();
+    ~Presenting();
+    Presenting(const Presenting&) = delete;
+    Presenting& operator=(const Presenting&) = delete;
+};
+}  // namespace retrace
+
+}  // namespace dos::sdl::video
