@@ -9,8 +9,15 @@
 namespace dos::machine {
 
 constexpr uint32_t VGA_WINDOW_SIZE = 65536;
-constexpr uint32_t FRAME_SIZE = 64000;  // 320 x 200, the displayed part
+constexpr int FRAME_WIDTH = 320;   // mode 13h
+constexpr int FRAME_HEIGHT = 200;
+constexpr uint32_t FRAME_SIZE = FRAME_WIDTH * FRAME_HEIGHT;  // the displayed part of the window
+constexpr uint32_t DAC_SIZE = 256 * 3;  // red, green, blue of each of 256 colours
 constexpr int KEYBOARD_BUFFER_SIZE = 16;
+// The timer chip's input clock: 1,193,180 counts a second. The BIOS tick
+// comes every 65,536 counts, the speaker's square wave every `count`.
+constexpr uint32_t PIT_HZ = 1193180;
+constexpr uint32_t TICK_DIVISOR = 65536;
 
 // What a front end provides. Every hook may be null (nothing to do).
 struct FrontEnd {
@@ -39,7 +46,8 @@ void powerOff();
 
 // The VGA window at A000:0000 (65,536 bytes; the first 64,000 are shown).
 uint8_t* vgaWindow();
-// The DAC: 256 entries of red, green, blue, 6 bits each (0..63).
+// The DAC: 256 entries of red, green, blue, 6 bits each (0..63), DAC_SIZE
+// bytes.
 const uint8_t* dac();
 // A 6-bit DAC value as the 8 bits a display shows: 0 stays 0 and 63
 // becomes 255, the top bits repeated below as a VGA's converter does.
@@ -77,6 +85,6 @@ bool quitRequested();
 
 // The speaker: sounding while bits 0 and 1 of port 61h are both set.
 bool speakerOn();
-uint32_t speakerFrequencyMilliHz();  // 1,193,180,000 / count (count 0 = 65,536)
+uint32_t speakerFrequencyMilliHz();  // PIT_HZ * 1000 / count (count 0 = 65,536)
 
 }  // namespace dos::machine

@@ -19,6 +19,10 @@ constexpr uint32_t BDA_VIDEO_MODE = 0x449;
 constexpr uint32_t BDA_COLUMNS = 0x44A;
 constexpr uint32_t BDA_TICKS = 0x46C;
 
+constexpr int64_t NANOS_PER_SECOND = 1'000'000'000;
+// The speaker's frequency in thousandths of a hertz is this over the count.
+constexpr uint64_t PIT_MILLIHZ = uint64_t{machine::PIT_HZ} * 1000;
+
 // Zero in every byte of the address space.
 void clearMemory();
 
@@ -26,34 +30,24 @@ void clearMemory();
 extern const machine::FrontEnd* frontEnd;
 
 // The BIOS tick count (tick_count.cpp): taken from the monotonic clock, stored
-// at 0040:006C by the timer interrupt (interrupts.cpp) or, where the machine has
-// no timer, by every call into the machine.
+// at 0040:006C by the interrupt thread (interrupts.cpp) or, where the machine
+// has no such thread, by every call into the machine.
+int64_t nowNanos();       // the monotonic clock
 uint32_t currentTicks();
 int64_t nextTickNanos();  // monotonic time of the next tick boundary
-void storeTicks();        // currentTicks() at 0040:006C; signal-safe
-void refreshTicks();      // storeTicks() unless the timer interrupt runs
+void storeTicks();        // currentTicks() at 0040:006C, in one atomic store
+uint32_t loadTicks();     // the count at 0040:006C, in one atomic load
+void refreshTicks();      // storeTicks() unless the interrupt thread runs
 void resetTicks();        // from the ticks since local midnight
 void setTickCount(uint32_t ticks);
 
-// The machine's interrupts (interrupts.cpp), delivered as a signal to the thread
-// that powered the machine on: the timer tick, and the display's vertical
-// retrace when the front end asks for it.
+// The machine's interrupts (interrupts.cpp): a thread of the machine's own
+// that stores the tick count at each tick boundary and calls the front end's
+// retrace hook, if it has one, 70 times a second.
 void startInterrupts();
 void stopInterrupts();
-bool timerRunning();
-void retimeTick();  // the tick count changed phase: the tick timer follows
-// Keeps the interrupts off the calling thread while it changes what their
-// handlers read or write.
-class InterruptsOff {
-public:
-    InterruptsOff();
-    ~InterruptsOff();
-    InterruptsOff(const InterruptsOff&) = delete;
-    InterruptsOff& operator=(const InterruptsOff&) = delete;
-
-private:
-    [[maybe_unused]] bool wasOff_;  // read only where the machine has timers
-};
+bool interruptsRunning();
+void retimeTick();  // the tick count changed phase: the next tick follows
 
 // An input poll: throws QuitRequest when a quit is pending, takes the
 // front end's events, and throws if they asked to quit.
@@ -64,10 +58,10 @@ void throwIfQuitRequested();
 void videoService(REGS& r);
 void mouseService(REGS& r);
 
-// The VGA DAC (ports 3C7h to 3C9h): its colour table, 256 x (red, green,
-// blue) of 6 bits each, and the index registers that walk through it.
+// The VGA DAC (ports 3C7h to 3C9h, dac.cpp): its colour table, 256 x (red,
+// green, blue) of 6 bits each, and the index registers that walk through it.
 struct Dac {
-    uint8_t table[768] = {};
+    uint8_t table[machine::DAC_SIZE] = {};
     uint8_t writeIndex = 0;
     uint8_t writeComponent = 0;  // 0 red, 1 green, 2 blue
     uint8_t readIndex = 0;
@@ -75,13 +69,26 @@ struct Dac {
     uint8_t state = 0;  // read at 3C7h: 3 after a write index, 0 after a read index
 };
 extern Dac dac;
+void writeDacReadIndex(uint8_t value);   // port 3C7h
+void writeDacWriteIndex(uint8_t value);  // port 3C8h
+void writeDacData(uint8_t value);        // port 3C9h
+uint8_t readDacData();                   // port 3C9h
+void resetDac();
 void loadDefaultPalette();  // the mode set's table; the index registers stay
+
+// Timer channel 2 and the speaker gate (ports 42h, 43h, 61h; pit_speaker.cpp).
+void writePitControl(uint8_t value);
+void writePitCount(uint8_t value);
+uint8_t readPitCount();
+void writeSystemControl(uint8_t value);
+uint8_t readSystemControl();
+void resetSpeaker();
 
 extern uint8_t currentMode;
 void setMode(uint8_t mode, bool clear);
 
 // Power-on state of each part: each puts its own record back as a whole.
-void resetPorts();
+void resetPorts();  // the DAC, the speaker and the port observer
 void resetMouse();
 void resetKeyboard();
 void resetConsole();

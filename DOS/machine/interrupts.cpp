@@ -1,147 +1,173 @@
 // The machine's interrupts: the timer tick (IRQ 0) and, for a front end that
 // asks for it, the display's vertical retrace.
 //
-// On a PC they interrupt the program between two instructions, whatever it
-// is doing. Here two POSIX timers deliver one real-time signal to the thread
-// that powered the machine on (SIGEV_THREAD_ID), so the handlers run on the
-// program's own thread, between two of its instructions: nothing they write
-// can be half-seen by the program, and nothing races. SA_RESTART makes the
-// program's blocking calls (file reads, waits) carry on after an interrupt.
+// On a PC they come between two instructions of the program, whatever it is
+// doing, and the tick's handler writes the new count into memory. Here a
+// thread of the machine's own sleeps to each deadline on the monotonic clock
+// and does the same: it stores the count as one aligned 32-bit atomic store
+// (tick_count.cpp), the one piece of the program's memory it writes, and
+// calls the front end's retrace hook. It never signals or suspends the
+// program's thread, so none of the program's system calls is cut short:
+// its own sleeps last their full time, and a handler or a mask it sets for
+// any signal changes nothing here. ARCHITECTURE.md gives the memory-model
+// argument.
 //
-// Browser builds have no such timers: the tick count is then brought up to
-// date by every call into the machine (see refreshTicks).
-#include <cerrno>
-#include <csignal>
-#include <ctime>
-
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-#include <pthread.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#define DOS_HAVE_TIMERS 1
-#endif
+// Where the machine is built without threads (the browser's single thread)
+// every call into the machine brings the count up to date instead
+// (refreshTicks).
+#include <cstdio>
 
 #include "DOS/machine/core.h"
 
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+#define DOS_HAVE_INTERRUPT_THREAD 1
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#ifndef _WIN32
+#include <pthread.h>
+#endif
+#endif
+
 namespace dos::core {
 
-#ifdef DOS_HAVE_TIMERS
+#ifdef DOS_HAVE_INTERRUPT_THREAD
 namespace {
 
-constexpr int TICK = 1;
-constexpr int RETRACE = 2;
-constexpr int64_t NANOS_PER_SECOND = 1'000'000'000;
-// 65,536 / 1,193,180 s, rounded up: each expiry comes a fraction of a
-// nanosecond late rather than early, and the count is read from the clock.
-constexpr int64_t TICK_PERIOD_NANOS = 54'925'439;
-constexpr int64_t RETRACE_PERIOD_NANOS = NANOS_PER_SECOND / 70;  // mode 13h refreshes at 70 Hz
+using Clock = std::chrono::steady_clock;
+constexpr int RETRACES_PER_SECOND = 70;  // mode 13h refreshes at 70 Hz
+constexpr int64_t RETRACE_PERIOD_NANOS = NANOS_PER_SECOND / RETRACES_PER_SECOND;
 
 struct Interrupts {
-    bool running = false;
-    bool retrace = false;  // the retrace timer exists
-    timer_t tickTimer{};
-    timer_t retraceTimer{};
+    // Owned here, but left unjoined and undestroyed in a forked child, which
+    // has no such thread (see onFork).
+    std::thread* thread = nullptr;
+    std::mutex lock;                // guards the two flags below
+    std::condition_variable wake;
+    bool stopping = false;
+    bool retimed = false;           // the tick count changed phase
+    bool running = false;           // the thread runs (program's thread only)
+    bool warned = false;            // a missing thread was reported once
+    void (*retrace)() = nullptr;    // the front end's hook, if it wants one
 };
 
 Interrupts interrupts;
 
-int interruptSignal() { return SIGRTMIN; }
+Clock::time_point at(int64_t nanos) {
+    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(nanos)));
+}
 
-extern "C" void onInterrupt(int, siginfo_t* info, void*) {
-    const int savedErrno = errno;
-    if (info->si_value.sival_int == TICK) {
-        storeTicks();
-    } else if (info->si_value.sival_int == RETRACE) {
-        if (frontEnd && frontEnd->verticalRetrace) frontEnd->verticalRetrace();
+void run() {
+    std::unique_lock<std::mutex> hold(interrupts.lock);
+    int64_t nextTick = nextTickNanos();
+    int64_t nextRetrace = nowNanos() + RETRACE_PERIOD_NANOS;
+    while (!interrupts.stopping) {
+        const int64_t deadline = interrupts.retrace && nextRetrace < nextTick ? nextRetrace : nextTick;
+        interrupts.wake.wait_until(hold, at(deadline),
+                                   [] { return interrupts.stopping || interrupts.retimed; });
+        if (interrupts.stopping) break;
+        if (interrupts.retimed) {
+            interrupts.retimed = false;
+            nextTick = nextTickNanos();
+            continue;
+        }
+        const int64_t now = nowNanos();
+        if (now >= nextTick) {
+            storeTicks();
+            nextTick = nextTickNanos();
+        }
+        if (interrupts.retrace && now >= nextRetrace) {
+            // Late by more than a period (a stopped process): count on from now.
+            nextRetrace = now - nextRetrace > RETRACE_PERIOD_NANOS ? now + RETRACE_PERIOD_NANOS
+                                                                   : nextRetrace + RETRACE_PERIOD_NANOS;
+            hold.unlock();
+            interrupts.retrace();
+            hold.lock();
+        }
     }
-    errno = savedErrno;
 }
 
-void installHandler() {
-    static bool installed = false;
-    if (installed) return;
-    struct sigaction action {};
-    action.sa_sigaction = onInterrupt;
-    action.sa_flags = SA_SIGINFO | SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigaction(interruptSignal(), &action, nullptr);
-    installed = true;
+void startThread() {
+    interrupts.stopping = false;
+    interrupts.retimed = false;
+    try {
+        interrupts.thread = new std::thread(run);
+        interrupts.running = true;
+    } catch (const std::system_error& error) {
+        // Without a thread the count moves on each call into the machine;
+        // a loop that only reads memory would wait for ever, so say so.
+        if (!interrupts.warned)
+            std::fprintf(stderr, "dos: no thread for the timer interrupt (%s): the BIOS tick count advances "
+                                 "only when the program calls the machine\n", error.what());
+        interrupts.warned = true;
+    }
 }
 
-bool createTimer(int which, timer_t* timer) {
-    sigevent event{};
-    event.sigev_notify = SIGEV_THREAD_ID;
-    event.sigev_signo = interruptSignal();
-    event.sigev_value.sival_int = which;
-    event._sigev_un._tid = static_cast<pid_t>(syscall(SYS_gettid));
-    return timer_create(CLOCK_MONOTONIC, &event, timer) == 0;
+// A forked child has the machine's memory but not its thread: it gets a
+// thread of its own, so that its clock runs on too.
+void onFork() {
+    if (!interrupts.running) return;
+    interrupts.running = false;
+    interrupts.thread = nullptr;  // the parent's; nothing to join here
+    new (&interrupts.lock) std::mutex();
+    new (&interrupts.wake) std::condition_variable();
+    startThread();
 }
 
-timespec toTimespec(int64_t nanos) {
-    return timespec{static_cast<time_t>(nanos / NANOS_PER_SECOND), static_cast<long>(nanos % NANOS_PER_SECOND)};
-}
+// A program may end without powering the machine off (exit() on an error
+// path, a return from main): the thread is stopped before the statics it
+// uses are destroyed.
+void atExit() { stopInterrupts(); }
 
 }  // namespace
 
 void startInterrupts() {
-    InterruptsOff off;
     stopInterrupts();
-    installHandler();
-    if (!createTimer(TICK, &interrupts.tickTimer)) return;  // the count is then polled
-    interrupts.running = true;
-    retimeTick();
-    if (frontEnd && frontEnd->verticalRetrace && createTimer(RETRACE, &interrupts.retraceTimer)) {
-        interrupts.retrace = true;
-        itimerspec every{};
-        every.it_interval = toTimespec(RETRACE_PERIOD_NANOS);
-        every.it_value = every.it_interval;
-        timer_settime(interrupts.retraceTimer, 0, &every, nullptr);
-    }
+    storeTicks();
+    interrupts.retrace = frontEnd ? frontEnd->verticalRetrace : nullptr;
+    static const bool registered = [] {
+#ifndef _WIN32
+        pthread_atfork(nullptr, nullptr, onFork);
+#endif
+        return std::atexit(atExit) == 0;
+    }();
+    (void)registered;
+    startThread();
 }
 
 void stopInterrupts() {
-    InterruptsOff off;
-    if (interrupts.retrace) timer_delete(interrupts.retraceTimer);
-    if (interrupts.running) timer_delete(interrupts.tickTimer);
-    interrupts = Interrupts{};
-    // A signal already on its way finds no timer behind it and changes
-    // nothing it should not: the tick handler stores the current count.
+    if (!interrupts.running) return;
+    {
+        const std::lock_guard<std::mutex> hold(interrupts.lock);
+        interrupts.stopping = true;
+    }
+    interrupts.wake.notify_all();
+    interrupts.thread->join();
+    delete interrupts.thread;
+    interrupts.thread = nullptr;
+    interrupts.running = false;
 }
 
-bool timerRunning() { return interrupts.running; }
+bool interruptsRunning() { return interrupts.running; }
 
 void retimeTick() {
     if (!interrupts.running) return;
-    itimerspec next{};
-    next.it_value = toTimespec(nextTickNanos());
-    next.it_interval = toTimespec(TICK_PERIOD_NANOS);
-    timer_settime(interrupts.tickTimer, TIMER_ABSTIME, &next, nullptr);
+    {
+        const std::lock_guard<std::mutex> hold(interrupts.lock);
+        interrupts.retimed = true;
+    }
+    interrupts.wake.notify_all();
 }
 
-InterruptsOff::InterruptsOff() {
-    sigset_t set, old;
-    sigemptyset(&set);
-    sigaddset(&set, interruptSignal());
-    pthread_sigmask(SIG_BLOCK, &set, &old);
-    wasOff_ = sigismember(&old, interruptSignal()) == 1;
-}
-
-InterruptsOff::~InterruptsOff() {
-    if (wasOff_) return;
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, interruptSignal());
-    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-}
-
-#else  // no POSIX timers: the count is brought up to date by each call
+#else  // no threads: the count is brought up to date by each call
 
 void startInterrupts() {}
 void stopInterrupts() {}
-bool timerRunning() { return false; }
+bool interruptsRunning() { return false; }
 void retimeTick() {}
-InterruptsOff::InterruptsOff() : wasOff_(true) {}
-InterruptsOff::~InterruptsOff() {}
 
 #endif
 

@@ -48,7 +48,6 @@ void pollInput() {
 namespace dos::machine {
 
 void powerOn(const FrontEnd* fe) {
-    core::InterruptsOff off;
     core::stopInterrupts();
     core::frontEnd = fe;
     core::quitFlag = 0;

@@ -1,18 +1,23 @@
-// The BIOS tick count at 0040:006C: 1,193,180 / 65,536 ticks a second,
+// The BIOS tick count at 0040:006C: PIT_HZ / TICK_DIVISOR ticks a second,
 // counted from the monotonic clock so that changes of the wall clock do not
-// make it jump. Everything the timer interrupt's handler calls here is
-// async-signal-safe: clock_gettime and plain arithmetic and stores.
+// make it jump.
+//
+// The count in memory is written by the machine's interrupt thread
+// (interrupts.cpp) as one aligned 32-bit atomic store, the way the PC's
+// timer interrupt writes it under a program's volatile read: a program that
+// reads it, even a byte or a word at a time, sees the old or the new count,
+// never a mix of the two (ARCHITECTURE.md, "Memory shared with the
+// interrupts"). The machine's own readers load it atomically.
+#include <atomic>
+#include <bit>
+#include <chrono>
 #include <ctime>
-#include <cstring>
+#include <mutex>
 
 #include "DOS/machine/core.h"
 
 namespace dos::core {
 namespace {
-
-constexpr uint64_t PIT_HZ = 1193180;
-constexpr uint64_t TICK_DIVISOR = 65536;
-constexpr int64_t NANOS_PER_SECOND = 1'000'000'000;
 
 // The count is baseTicks at baseNanos on the monotonic clock and runs on
 // from there.
@@ -23,69 +28,88 @@ struct TickClock {
 };
 
 TickClock tickClock;
-
-int64_t nowNanos() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * NANOS_PER_SECOND + now.tv_nsec;
-}
+// Held while the clock's base changes or the count is stored: the program's
+// thread and the interrupt thread both do so.
+std::recursive_mutex tickLock;
 
 uint32_t ticksSinceMidnight() {
-    std::time_t now = std::time(nullptr);
+    const std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
-    uint64_t seconds = uint64_t(local.tm_hour) * 3600 + uint64_t(local.tm_min) * 60 + uint64_t(local.tm_sec);
-    return uint32_t(seconds * PIT_HZ / TICK_DIVISOR);
+#endif
+    const uint64_t seconds = uint64_t(local.tm_hour) * 3600 + uint64_t(local.tm_min) * 60 + uint64_t(local.tm_sec);
+    return uint32_t(seconds * machine::PIT_HZ / machine::TICK_DIVISOR);
 }
 
-void start(uint32_t ticks) {
-    tickClock = TickClock{true, ticks, nowNanos()};
-}
+void start(uint32_t ticks) { tickClock = TickClock{true, ticks, nowNanos()}; }
 
 // Whole ticks in `nanos` nanoseconds, in 128 bits: a day is 8.6e13 ns and
-// the product with 1,193,180 would overflow 64 bits after about 90 days.
+// the product with PIT_HZ would overflow 64 bits after about 90 days.
 uint64_t ticksIn(int64_t nanos) {
-    return uint64_t((unsigned __int128)nanos * PIT_HZ / (TICK_DIVISOR * NANOS_PER_SECOND));
+    return uint64_t((unsigned __int128)nanos * machine::PIT_HZ / (uint64_t{machine::TICK_DIVISOR} * NANOS_PER_SECOND));
+}
+
+int64_t elapsedNanos() {
+    if (!tickClock.started) start(ticksSinceMidnight());
+    const int64_t elapsed = nowNanos() - tickClock.baseNanos;
+    return elapsed < 0 ? 0 : elapsed;
+}
+
+// The count's place in memory, as the one 32-bit word it is.
+std::atomic_ref<uint32_t> countInMemory() {
+    static_assert(BDA_TICKS % alignof(uint32_t) == 0, "the count is one aligned word (memory is page-aligned)");
+    return std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(addressSpace + BDA_TICKS));
 }
 
 }  // namespace
 
+int64_t nowNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 uint32_t currentTicks() {
-    if (!tickClock.started) start(ticksSinceMidnight());
-    int64_t elapsed = nowNanos() - tickClock.baseNanos;
-    if (elapsed < 0) elapsed = 0;
-    return tickClock.baseTicks + uint32_t(ticksIn(elapsed));
+    const std::lock_guard<std::recursive_mutex> hold(tickLock);
+    return tickClock.baseTicks + uint32_t(ticksIn(elapsedNanos()));
 }
 
 int64_t nextTickNanos() {
-    if (!tickClock.started) start(ticksSinceMidnight());
-    int64_t elapsed = nowNanos() - tickClock.baseNanos;
-    if (elapsed < 0) elapsed = 0;
-    const uint64_t next = ticksIn(elapsed) + 1;
+    const std::lock_guard<std::recursive_mutex> hold(tickLock);
+    const uint64_t next = ticksIn(elapsedNanos()) + 1;
     // The first nanosecond at which `next` whole ticks have passed.
-    const unsigned __int128 scaled = (unsigned __int128)next * TICK_DIVISOR * NANOS_PER_SECOND;
-    return tickClock.baseNanos + int64_t((scaled + PIT_HZ - 1) / PIT_HZ);
+    const unsigned __int128 scaled = (unsigned __int128)next * machine::TICK_DIVISOR * NANOS_PER_SECOND;
+    return tickClock.baseNanos + int64_t((scaled + machine::PIT_HZ - 1) / machine::PIT_HZ);
 }
 
 void storeTicks() {
-    const uint32_t t = currentTicks();
-    uint8_t bytes[4] = {uint8_t(t), uint8_t(t >> 8), uint8_t(t >> 16), uint8_t(t >> 24)};
-    std::memcpy(addressSpace + BDA_TICKS, bytes, sizeof bytes);
+    const std::lock_guard<std::recursive_mutex> hold(tickLock);
+    uint32_t count = currentTicks();
+    if constexpr (std::endian::native == std::endian::big) count = __builtin_bswap32(count);  // little-endian, as on a PC
+    countInMemory().store(count, std::memory_order_relaxed);
 }
 
 void refreshTicks() {
-    if (!timerRunning()) storeTicks();
+    if (!interruptsRunning()) storeTicks();
 }
 
 void setTickCount(uint32_t ticks) {
-    InterruptsOff off;
-    start(ticks);
-    storeTicks();
+    {
+        const std::lock_guard<std::recursive_mutex> hold(tickLock);
+        start(ticks);
+        storeTicks();
+    }
     retimeTick();
 }
 
-void resetTicks() {
-    setTickCount(ticksSinceMidnight());
+void resetTicks() { setTickCount(ticksSinceMidnight()); }
+
+uint32_t loadTicks() {
+    uint32_t count = countInMemory().load(std::memory_order_relaxed);
+    if constexpr (std::endian::native == std::endian::big) count = __builtin_bswap32(count);
+    return count;
 }
 
 }  // namespace dos::core
@@ -94,20 +118,9 @@ namespace dos::machine {
 
 uint32_t ticks() {
     core::refreshTicks();
-    // The timer interrupt may store a new count between two of these byte
-    // reads, as IRQ 0 may on a PC: read until two readings agree.
-    const volatile uint8_t* p = core::addressSpace + core::BDA_TICKS;
-    auto read = [p] { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; };
-    uint32_t before = read(), now = read();
-    while (now != before) {
-        before = now;
-        now = read();
-    }
-    return now;
+    return core::loadTicks();
 }
 
-void setTicks(uint32_t value) {
-    core::setTickCount(value);
-}
+void setTicks(uint32_t value) { core::setTickCount(value); }
 
 }  // namespace dos::machine
