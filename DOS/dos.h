@@ -59,6 +59,12 @@ union RealModeMemory {
 };
 extern RealModeMemory realModeMemory;
 
+// The frame of mode 13h at A000:0000: 320 x 200 pixels, one byte each, row
+// after row; the VGA window holds it and 1,536 bytes more that are not shown.
+constexpr int FRAME_WIDTH = 320;
+constexpr int FRAME_HEIGHT = 200;
+constexpr uint32_t VGA_WINDOW_SIZE = 65536;
+
 // Pointer to the byte at segment:offset (linear address segment * 16 +
 // offset). A constant expression, so a pointer taken from it in static
 // storage is valid before any constructor runs. A000:0000 is the VGA window

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 
+#include "DOS/dos.h"
+
 namespace dos::machine {
 
-constexpr uint32_t VGA_WINDOW_SIZE = 65536;
-constexpr int FRAME_WIDTH = 320;   // mode 13h
-constexpr int FRAME_HEIGHT = 200;
+using dos::FRAME_HEIGHT;
+using dos::FRAME_WIDTH;
+using dos::VGA_WINDOW_SIZE;
 constexpr uint32_t FRAME_SIZE = FRAME_WIDTH * FRAME_HEIGHT;  // the displayed part of the window
 constexpr uint32_t DAC_SIZE = 256 * 3;  // red, green, blue of each of 256 colours
 constexpr int KEYBOARD_BUFFER_SIZE = 16;

@@ -17,8 +17,8 @@ void resetCursor() {
 
 namespace {
 
-constexpr int32_t FRAME_WIDTH = 320;
-constexpr int32_t WINDOW_SIZE = 65536;
+constexpr int32_t FRAME_WIDTH = dos::FRAME_WIDTH;
+constexpr int32_t WINDOW_SIZE = dos::VGA_WINDOW_SIZE;
 
 // The square's first pixel offset when its 16 rows lie whole in the
 // 65,536-byte window, each 16 bytes in one piece 320 bytes after the one

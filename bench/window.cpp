@@ -25,6 +25,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -161,10 +162,20 @@ private:
     std::thread thread_;
 };
 
-std::vector<uint32_t> greyLookup() {
-    std::vector<uint32_t> lookup(256);
-    for (uint32_t i = 0; i < 256; ++i) lookup[i] = i * 0x010101u;
-    return lookup;
+std::vector<uint8_t> greyDac() {
+    std::vector<uint8_t> dac(dos::machine::DAC_SIZE);
+    for (size_t i = 0; i < dac.size(); ++i) dac[i] = static_cast<uint8_t>(i / 3 / 4);
+    return dac;
+}
+
+// Takes the changes of `frame` and draws them as the surface path does;
+// returns the number of rectangles handed over.
+int drawFrame(const dos::display::FramePlacement& placement, dos::display::ShownFrame& shown,
+              dos::display::FrameChanges& changes, const std::vector<uint8_t>& dac, const uint8_t* frame,
+              uint8_t* pixels, int pitch, SDL_Rect* rects) {
+    dos::display::takeChanges(shown, frame, dac.data(), dos::sdl::video::joinGapFor(placement), changes);
+    dos::sdl::video::scaleChanges(placement, shown, changes, pixels, pitch);
+    return dos::sdl::video::changedRects(placement, changes, rects);
 }
 
 void windowDraw(benchmark::State& state) {
@@ -175,17 +186,17 @@ void windowDraw(benchmark::State& state) {
     }
     XServer xServer(window);
     const dos::display::FramePlacement placement = dos::display::fitPicture(window.width, window.height);
-    const std::vector<uint32_t> lookup = greyLookup();
-    std::vector<uint8_t> shown(FRAME_SIZE);
+    const std::vector<uint8_t> dac = greyDac();
+    auto shown = std::make_unique<dos::display::ShownFrame>();
+    auto changes = std::make_unique<dos::display::FrameChanges>();
     SDL_Rect rects[dos::sdl::video::MAX_RECTS];
-    dos::sdl::video::drawChanges(placement, lookup.data(), frames[0].data(), true, shown.data(), window.pixels,
-                                 window.width * 4, rects);
+    drawFrame(placement, *shown, *changes, dac, frames[0].data(), window.pixels, window.width * 4, rects);
     size_t step = 0;
     double rectBytes = 0;
     for (auto _ : state) {
         step = (step + 1) % frames.size();
-        const int count = dos::sdl::video::drawChanges(placement, lookup.data(), frames[step].data(), false,
-                                                       shown.data(), window.pixels, window.width * 4, rects);
+        const int count =
+            drawFrame(placement, *shown, *changes, dac, frames[step].data(), window.pixels, window.width * 4, rects);
         state.PauseTiming();
         xServer.copy(rects, count);
         for (int i = 0; i < count; ++i) rectBytes += 4.0 * rects[i].w * rects[i].h;

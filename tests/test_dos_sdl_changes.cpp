@@ -1,5 +1,5 @@
-// What the window front end draws when the frame changes: the changed runs
-// of a row, and the window's pixels brought up to date through them, checked
+// What the window front end draws when the frame changes: the window's
+// pixels brought up to date through the frame's changed runs, checked
 // against a plain picture scaled pixel by pixel, with the rectangles handed
 // to the X server holding every pixel that changed.
 #include <gtest/gtest.h>
@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
+#include "DOS/frontend/frame_changes.h"
 #include "DOS/frontend/frame_placement.h"
 #include "DOS/sdl/video.h"
 #include "support/window_sizes.h"
@@ -17,118 +19,24 @@
 namespace {
 
 using namespace dos::display;
-using dos::sdl::video::changedSpans;
-using dos::sdl::video::drawChanges;
 using dos::sdl::video::MAX_RECTS;
-using dos::sdl::video::MAX_SPANS;
-using dos::sdl::video::Span;
 using testsupport::WindowSize;
 
 constexpr int FRAME_SIZE = FRAME_WIDTH * FRAME_HEIGHT;
-
-// --- changed spans of a row -----------------------------------------------------------
-
-// Every changed pixel lies in a span; spans run left to right apart from
-// each other, start and end on changed pixels, and hold unchanged pixels
-// only in runs the join allows: at most `joinGap` long, or within one
-// 8-pixel block.
-void expectSpansOf(const std::vector<uint8_t>& shown, const std::vector<uint8_t>& now, int joinGap) {
-    Span spans[MAX_SPANS];
-    const int count = changedSpans(shown.data(), now.data(), joinGap, spans);
-    ASSERT_GE(count, 0);
-    ASSERT_LE(count, MAX_SPANS);
-    std::vector<int> spanOf(FRAME_WIDTH, -1);
-    for (int i = 0; i < count; ++i) {
-        const Span s = spans[i];
-        ASSERT_LT(s.first, s.end);
-        ASSERT_GE(s.first, 0);
-        ASSERT_LE(s.end, FRAME_WIDTH);
-        if (i > 0) {
-            ASSERT_GT(s.first, spans[i - 1].end) << "spans " << i - 1 << " and " << i << " touch";
-        }
-        EXPECT_NE(shown[s.first], now[s.first]) << "span " << i << " starts on an unchanged pixel";
-        EXPECT_NE(shown[s.end - 1], now[s.end - 1]) << "span " << i << " ends on an unchanged pixel";
-        for (int x = s.first; x < s.end; ++x) spanOf[x] = i;
-        for (int x = s.first; x < s.end;) {  // runs of unchanged pixels inside
-            if (shown[x] != now[x]) {
-                ++x;
-                continue;
-            }
-            int end = x;
-            while (shown[end] == now[end]) ++end;
-            const bool oneBlock = x / 8 == (end - 1) / 8;
-            EXPECT_TRUE(end - x <= joinGap || oneBlock) << "unchanged run " << x << ".." << end << " in a span";
-            x = end;
-        }
-    }
-    for (int x = 0; x < FRAME_WIDTH; ++x)
-        EXPECT_TRUE(shown[x] == now[x] || spanOf[x] >= 0) << "changed pixel " << x << " in no span";
-    for (int i = 1; i < count; ++i) {
-        const int gap = spans[i].first - spans[i - 1].end;
-        EXPECT_TRUE(gap > joinGap && spans[i].first / 8 != (spans[i - 1].end - 1) / 8)
-            << "spans " << i - 1 << " and " << i << " should have been joined";
-    }
-}
-
-TEST(ChangedSpans, EqualRowsHaveNone) {
-    std::vector<uint8_t> row(FRAME_WIDTH, 7);
-    Span spans[MAX_SPANS];
-    EXPECT_EQ(changedSpans(row.data(), row.data(), 0, spans), 0);
-}
-
-TEST(ChangedSpans, EdgesOfTheRowAndSinglePixels) {
-    std::vector<uint8_t> shown(FRAME_WIDTH, 0), now(FRAME_WIDTH, 0);
-    now[0] = now[319] = now[100] = 1;  // the first and last pixels, one alone
-    for (int joinGap : {0, 1, 16}) expectSpansOf(shown, now, joinGap);
-    Span spans[MAX_SPANS];
-    ASSERT_EQ(changedSpans(shown.data(), now.data(), 0, spans), 3);
-    EXPECT_EQ(spans[0].first, 0);
-    EXPECT_EQ(spans[0].end, 1);
-    EXPECT_EQ(spans[1].first, 100);
-    EXPECT_EQ(spans[1].end, 101);
-    EXPECT_EQ(spans[2].first, 319);
-    EXPECT_EQ(spans[2].end, 320);
-}
-
-// One pixel in every block: the most spans a row can have.
-TEST(ChangedSpans, OnePixelInEveryBlockGivesTheMostSpans) {
-    std::vector<uint8_t> shown(FRAME_WIDTH, 0), now(FRAME_WIDTH, 0);
-    for (int x = 3; x < FRAME_WIDTH; x += 8) now[x] = 9;
-    Span spans[MAX_SPANS];
-    EXPECT_EQ(changedSpans(shown.data(), now.data(), 0, spans), MAX_SPANS);
-    expectSpansOf(shown, now, 0);
-}
-
-TEST(ChangedSpans, RandomRowsAgainstEveryPixel) {
-    std::mt19937 random(11);
-    for (int trial = 0; trial < 2000; ++trial) {
-        std::vector<uint8_t> shown(FRAME_WIDTH), now(FRAME_WIDTH);
-        for (uint8_t& p : shown) p = static_cast<uint8_t>(random() % 4);
-        now = shown;
-        const int changes = static_cast<int>(random() % 40);
-        for (int i = 0; i < changes; ++i) {  // runs of 1 to 12 changed pixels
-            const int at = static_cast<int>(random() % FRAME_WIDTH);
-            const int length = 1 + static_cast<int>(random() % 12);
-            for (int x = at; x < std::min(at + length, FRAME_WIDTH); ++x) now[x] = static_cast<uint8_t>(now[x] + 1);
-        }
-        const int joinGap = static_cast<int>(random() % 20);
-        expectSpansOf(shown, now, joinGap);
-        if (HasFatalFailure() || HasNonfatalFailure()) {
-            ADD_FAILURE() << "trial " << trial << ", join gap " << joinGap;
-            return;
-        }
-    }
-}
 
 // --- the window's pixels brought up to date --------------------------------------------
 
 constexpr uint32_t BAND = 0xB0B0B0B0u;  // what the bands hold, never drawn over
 
-std::vector<uint32_t> lookupTable() {
-    std::vector<uint32_t> lookup(256);
-    for (int i = 0; i < 256; ++i) lookup[static_cast<size_t>(i)] = 0x01000193u * static_cast<uint32_t>(i + 1);
-    return lookup;
+// A DAC whose every entry gives a colour of its own.
+std::vector<uint8_t> distinctDac() {
+    std::vector<uint8_t> dac(768);
+    for (size_t i = 0; i < dac.size(); ++i) dac[i] = static_cast<uint8_t>((i * 37 + i / 3) % 64);
+    return dac;
 }
+
+// The window's pixels as the lookup that a DAC gives for them.
+std::vector<uint32_t> lookupOf(const ShownFrame& shown) { return {shown.lookup, shown.lookup + 256}; }
 
 // The plain picture: each window pixel looked up on its own through the
 // pointer's mapping; the bands as BAND.
@@ -179,10 +87,19 @@ Window openWindow(int width, int height) {
     return w;
 }
 
-int draw(Window& w, const std::vector<uint32_t>& lookup, const std::vector<uint8_t>& frame, bool all,
-         std::vector<uint8_t>& shown, SDL_Rect* rects) {
-    return drawChanges(w.placement, lookup.data(), frame.data(), all, shown.data(),
-                       reinterpret_cast<uint8_t*>(w.pixels.data()), w.pitchPixels * 4, rects);
+// What the surface path does with a frame: takes its changes, scales them
+// into the window and hands over the rectangles that hold them.
+struct Drawn {
+    std::unique_ptr<ShownFrame> shown = std::make_unique<ShownFrame>();
+    std::unique_ptr<FrameChanges> changes = std::make_unique<FrameChanges>();
+    std::vector<uint8_t> dac = distinctDac();
+};
+
+int draw(Window& w, Drawn& d, const std::vector<uint8_t>& frame, SDL_Rect* rects) {
+    takeChanges(*d.shown, frame.data(), d.dac.data(), dos::sdl::video::joinGapFor(w.placement), *d.changes);
+    dos::sdl::video::scaleChanges(w.placement, *d.shown, *d.changes, reinterpret_cast<uint8_t*>(w.pixels.data()),
+                                  w.pitchPixels * 4);
+    return dos::sdl::video::changedRects(w.placement, *d.changes, rects);
 }
 
 bool inside(const SDL_Rect& r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
@@ -195,21 +112,22 @@ class DrawChanges : public ::testing::TestWithParam<WindowSize> {};
 TEST_P(DrawChanges, ShowsThePlainPictureAndHandsOverEveryChange) {
     const WindowSize& size = GetParam();
     Window w = openWindow(size.width, size.height);
-    const std::vector<uint32_t> lookup = lookupTable();
+    Drawn d;
     std::mt19937 random(5);
-    std::vector<uint8_t> frame(FRAME_SIZE), shown(FRAME_SIZE, 0);
+    std::vector<uint8_t> frame(FRAME_SIZE);
     for (uint8_t& p : frame) p = static_cast<uint8_t>(random());
     SDL_Rect rects[MAX_RECTS];
-    draw(w, lookup, frame, true, shown, rects);
+    draw(w, d, frame, rects);
+    const std::vector<uint32_t> lookup = lookupOf(*d.shown);
     ASSERT_EQ(w.pixels, plainPicture(w.placement, w.pitchPixels, frame, lookup));
 
     for (int step = 0; step < 24; ++step) {
         change(frame, random, step % 4);
         const std::vector<uint32_t> before = w.pixels;
-        const int count = draw(w, lookup, frame, false, shown, rects);
+        const int count = draw(w, d, frame, rects);
         ASSERT_GE(count, 0);
         ASSERT_LE(count, MAX_RECTS);
-        ASSERT_EQ(shown, frame) << "step " << step;
+        ASSERT_TRUE(std::equal(frame.begin(), frame.end(), d.shown->frame)) << "step " << step;
         ASSERT_EQ(w.pixels, plainPicture(w.placement, w.pitchPixels, frame, lookup)) << "step " << step;
         for (int i = 0; i < count; ++i) {
             EXPECT_GT(rects[i].w, 0);
@@ -240,13 +158,14 @@ INSTANTIATE_TEST_SUITE_P(Windows, DrawChanges, ::testing::ValuesIn(testsupport::
 // server answers.
 TEST(DrawChangesRects, EachRunOfChangedTilesIsOneRectangle) {
     Window w = openWindow(960, 720);
-    const std::vector<uint32_t> lookup = lookupTable();
-    std::vector<uint8_t> frame(FRAME_SIZE, 0), shown(FRAME_SIZE, 0);
+    Drawn d;
+    std::vector<uint8_t> frame(FRAME_SIZE, 0);
     SDL_Rect rects[MAX_RECTS];
-    draw(w, lookup, frame, true, shown, rects);
+    draw(w, d, frame, rects);
+    const std::vector<uint32_t> lookup = lookupOf(*d.shown);
     for (int tileX : {0, 16, 64})  // tiles in row 1: a run of two, one alone
         for (int y = 16; y < 32; ++y) frame[static_cast<size_t>(y) * FRAME_WIDTH + tileX + (y * 7) % 16] = 3;
-    ASSERT_EQ(draw(w, lookup, frame, false, shown, rects), 2);
+    ASSERT_EQ(draw(w, d, frame, rects), 2);
     EXPECT_EQ(rects[0].x, 0);
     EXPECT_EQ(rects[0].w, firstAreaColumn(w.placement, 32));
     EXPECT_EQ(rects[1].x, firstAreaColumn(w.placement, 64));
@@ -261,15 +180,16 @@ TEST(DrawChangesRects, EachRunOfChangedTilesIsOneRectangle) {
 // box around them all is handed over instead, and still holds every change.
 TEST(DrawChangesLimit, TooManyRectanglesGiveTheBoxAroundThem) {
     Window w = openWindow(960, 720);
-    const std::vector<uint32_t> lookup = lookupTable();
-    std::vector<uint8_t> frame(FRAME_SIZE, 0), shown(FRAME_SIZE, 0);
+    Drawn d;
+    std::vector<uint8_t> frame(FRAME_SIZE, 0);
     SDL_Rect rects[MAX_RECTS];
-    draw(w, lookup, frame, true, shown, rects);
+    draw(w, d, frame, rects);
+    const std::vector<uint32_t> lookup = lookupOf(*d.shown);
     // One pixel in every other 16-pixel column on every other row: each row
     // gives 10 rectangles of its own, 1,000 in all.
     for (int y = 2; y < FRAME_HEIGHT; y += 2)
         for (int x = 0; x < FRAME_WIDTH; x += 32) frame[static_cast<size_t>(y) * FRAME_WIDTH + x] = 1;
-    const int count = draw(w, lookup, frame, false, shown, rects);
+    const int count = draw(w, d, frame, rects);
     ASSERT_EQ(count, 1);
     EXPECT_EQ(w.pixels, plainPicture(w.placement, w.pitchPixels, frame, lookup));
     const SDL_Rect box = rects[0];

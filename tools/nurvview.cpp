@@ -226,8 +226,16 @@ void show(FILE* sound) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    dos::sdl::WindowOptions options;
+    const dos::sdl::ProgramInfo program{
+        "nurvview", NURVVIEW_VERSION, "PICTURE [SOUND]",
+        "Shows PICTURE (an 8-bit BMP or PCX) in mode 13h and plays SOUND, a raw sound\n"
+        "file, on the PC speaker; ESC or the close button ends it.\n"};
+    const int status = dos::sdl::takeOptions(&argc, argv, program, &options);
+    if (status >= 0) return status;
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: nurvview PICTURE [SOUND]\n");
+        std::fprintf(stderr, "nurvview: %s\n%s", argc < 2 ? "no PICTURE given" : "more than PICTURE and SOUND given",
+                     "usage: nurvview [--fullscreen] [--window WIDTHxHEIGHT] PICTURE [SOUND]\n");
         return 2;
     }
     const char* picturePath = argv[1];
@@ -257,7 +265,7 @@ int main(int argc, char** argv) {
     }
 
     std::string title = std::string("nurvview - ") + picturePath;
-    dos::sdl::powerOn(title.c_str());
+    dos::sdl::powerOn(title.c_str(), options);
     const uint8_t oldMode = nurv::setVideo(MODE_13H);
     nurv::setPalette(picture.palette, picture.colours);
     const Placement at = place(picture);

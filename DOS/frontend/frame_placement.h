@@ -7,10 +7,12 @@
 #include <array>
 #include <cstdint>
 
+#include "DOS/machine.h"
+
 namespace dos::display {
 
-constexpr int FRAME_WIDTH = 320;
-constexpr int FRAME_HEIGHT = 200;
+using machine::FRAME_HEIGHT;
+using machine::FRAME_WIDTH;
 
 // The frame in a display: the largest 4:3 area that fits, centred, each
 // frame pixel a block of whole display pixels chosen by nearest neighbour;

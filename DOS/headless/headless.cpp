@@ -4,8 +4,10 @@
 #include "DOS/headless.h"
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
+#include "DOS/frontend/pc_keyboard.h"
 #include "DOS/keys.h"
 #include "DOS/machine.h"
 
@@ -58,24 +60,11 @@ const machine::FrontEnd FRONT_END = {
     .verticalRetrace = nullptr,
 };
 
-// US keyboard scan codes for the printable characters of pushText.
+// The US keyboard's scan code of a character of pushText; 0 for a
+// character no key types.
 uint8_t scanCodeOf(char c) {
-    static const char* const rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
-    static const char* const shifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
-    static const uint8_t firstScan[] = {2, 16, 30, 43};
-    switch (c) {
-    case KEY_ESC: return SCAN_ESC;
-    case KEY_BACKSPACE: return SCAN_BACKSPACE;
-    case KEY_TAB: return SCAN_TAB;
-    case KEY_ENTER:
-    case '\n': return SCAN_ENTER;
-    case ' ': return SCAN_SPACE;
-    default: break;
-    }
-    for (int r = 0; r < 4; ++r)
-        for (int i = 0; rows[r][i]; ++i)
-            if (rows[r][i] == c || shifted[r][i] == c) return uint8_t(firstScan[r] + i);
-    return 0;
+    const std::optional<keyboard::Place> place = keyboard::placeOfUsCharacter(static_cast<uint8_t>(c));
+    return place ? keyboard::keyAt(*place).scanCode : 0;
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int ROWS = 25;
 constexpr int CELL = 8;
-constexpr int FRAME_WIDTH = 320;
+using machine::FRAME_WIDTH;
 constexpr uint8_t TEXT_COLOUR = 15;
 constexpr uint8_t TEXT_ATTRIBUTE = 0x07;
 

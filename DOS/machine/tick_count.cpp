@@ -8,7 +8,6 @@
 // reads it, even a byte or a word at a time, sees the old or the new count,
 // never a mix of the two (ARCHITECTURE.md, "Memory shared with the
 // interrupts"). The machine's own readers load it atomically.
-#include <atomic>
 #include <bit>
 #include <chrono>
 #include <ctime>
@@ -58,10 +57,12 @@ int64_t elapsedNanos() {
     return elapsed < 0 ? 0 : elapsed;
 }
 
-// The count's place in memory, as the one 32-bit word it is.
-std::atomic_ref<uint32_t> countInMemory() {
+// The count's place in memory, as the one 32-bit word it is. It is only
+// ever stored and loaded whole, with the compiler's atomic built-ins (what
+// std::atomic_ref does, where the standard library has it).
+uint32_t* countInMemory() {
     static_assert(BDA_TICKS % alignof(uint32_t) == 0, "the count is one aligned word (memory is page-aligned)");
-    return std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(addressSpace + BDA_TICKS));
+    return reinterpret_cast<uint32_t*>(addressSpace + BDA_TICKS);
 }
 
 }  // namespace
@@ -88,7 +89,7 @@ void storeTicks() {
     const std::lock_guard<std::recursive_mutex> hold(tickLock);
     uint32_t count = currentTicks();
     if constexpr (std::endian::native == std::endian::big) count = __builtin_bswap32(count);  // little-endian, as on a PC
-    countInMemory().store(count, std::memory_order_relaxed);
+    __atomic_store_n(countInMemory(), count, __ATOMIC_RELAXED);
 }
 
 void refreshTicks() {
@@ -107,7 +108,7 @@ void setTickCount(uint32_t ticks) {
 void resetTicks() { setTickCount(ticksSinceMidnight()); }
 
 uint32_t loadTicks() {
-    uint32_t count = countInMemory().load(std::memory_order_relaxed);
+    uint32_t count = __atomic_load_n(countInMemory(), __ATOMIC_RELAXED);
     if constexpr (std::endian::native == std::endian::big) count = __builtin_bswap32(count);
     return count;
 }

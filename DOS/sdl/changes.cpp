@@ -1,9 +1,6 @@
-// What changed in the frame since the window showed it: the changed runs of
-// each row, the window's pixels drawn again for them, and the rectangles of
-// the window that holds them; and the DAC's colours as pixels.
+// The frame's changes in the window: the window's pixels drawn again for
+// them, and the rectangles of the window that hold them.
 #include <algorithm>
-#include <bit>
-#include <cstring>
 
 #include "DOS/sdl/video.h"
 
@@ -18,13 +15,6 @@ namespace {
 // columns, so that the rows of a band of 16-pixel tiles that changed make
 // one rectangle, not one for each row.
 constexpr int RECT_GRAIN = 16;
-
-uint64_t load(const uint8_t* bytes) {
-    uint64_t value;
-    std::memcpy(&value, bytes, sizeof value);
-    if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
-    return value;  // byte k of the block in bits 8k to 8k + 7
-}
 
 // The rectangles of the window that a draw changed, gathered row by row:
 // consecutive frame rows whose changes fall in the same columns (rounded out
@@ -115,50 +105,28 @@ private:
 
 }  // namespace
 
-int changedSpans(const uint8_t* shown, const uint8_t* now, int joinGap, Span* spans) {
-    // A block of 8 pixels at a time: its first and last changed pixel come
-    // from the lowest and highest bit set in the difference.
-    int count = 0;
-    for (int block = 0; block < FRAME_WIDTH; block += 8) {
-        const uint64_t difference = load(shown + block) ^ load(now + block);
-        if (difference == 0) continue;
-        const int first = block + std::countr_zero(difference) / 8;
-        const int end = block + 8 - std::countl_zero(difference) / 8;
-        if (count > 0 && first - spans[count - 1].end <= joinGap)
-            spans[count - 1].end = static_cast<int16_t>(end);
-        else
-            spans[count++] = Span{static_cast<int16_t>(first), static_cast<int16_t>(end)};
-    }
-    return count;
-}
-
-int drawChanges(const display::FramePlacement& placement, const uint32_t* lookup, const uint8_t* frame, bool all,
-                uint8_t* shown, uint8_t* pixels, int pitch, SDL_Rect* rects) {
-    ChangedRects changed(placement);
+int joinGapFor(const display::FramePlacement& placement) {
     // Changed runs less than a cache line of the window apart are drawn as
     // one span: the scaling widens each span to whole lines anyway.
-    const int joinGap = placement.width > 0 ? LINE_PIXELS * FRAME_WIDTH / placement.width : 0;
-    for (int row = 0; row < FRAME_HEIGHT; ++row) {
-        const int start = row * FRAME_WIDTH;
-        Span spans[MAX_SPANS];
-        int count = 1;
-        spans[0] = Span{0, FRAME_WIDTH};
-        if (!all) count = changedSpans(shown + start, frame + start, joinGap, spans);
-        for (int i = 0; i < count; ++i)
-            std::memcpy(shown + start + spans[i].first, frame + start + spans[i].first,
-                        static_cast<size_t>(spans[i].end - spans[i].first));
-        scaleSpans(placement, shown, lookup, pixels, pitch, row, spans, count);
-        changed.addRow(row, spans, count);
-    }
+    return placement.width > 0 ? LINE_PIXELS * FRAME_WIDTH / placement.width : 0;
+}
+
+void scaleChanges(const display::FramePlacement& placement, const display::ShownFrame& shown,
+                  const display::FrameChanges& changes, uint8_t* pixels, int pitch) {
+    for (int row = changes.firstRow; row < changes.endRow; ++row)
+        scaleSpans(placement, shown.frame, shown.lookup, pixels, pitch, row, changes.spans[row], changes.spanCount[row]);
+}
+
+int changedRects(const display::FramePlacement& placement, const display::FrameChanges& changes, SDL_Rect* rects) {
+    ChangedRects changed(placement);
+    for (int row = changes.firstRow; row < changes.endRow; ++row)
+        changed.addRow(row, changes.spans[row], changes.spanCount[row]);
     return changed.finish(rects);
 }
 
-bool takeDac(const uint8_t* dac, bool always, uint8_t* shownDac, const SDL_PixelFormat* format, uint32_t* lookup) {
-    if (!always && std::memcmp(dac, shownDac, 768) == 0) return false;
-    std::memcpy(shownDac, dac, 768);
-    for (int i = 0; i < 256; ++i)
-        lookup[i] = SDL_MapRGB(format, machine::dacToEightBits(shownDac[3 * i]),
-                               machine::dacToEightBits(shownDac[3 * i + 1]), machine::dacToEightBits(shownDac[3 * i + 2]));
+bool pixelFormatOf(const SDL_PixelFormat* format, display::PixelFormat* pixel) {
+    if (format->BytesPerPixel != 4 || format->Rloss || format->Gloss || format->Bloss) return false;
+    *pixel = display::PixelFormat{format->Rshift, format->Gshift, format->Bshift, format->Amask};
     return true;
 }
 

@@ -5,8 +5,9 @@
 // opens: through an SDL renderer whose GPU scales a 320 x 200 texture
 // (renderer_path.cpp), where the machine has a GPU; or scaled by the CPU into
 // the window's own pixels (surface_path.cpp), where the only renderer would
-// draw with the CPU, as Mesa's llvmpipe does. VELMORAN_VIDEO=surface or
-// VELMORAN_VIDEO=renderer takes one regardless, for tests and measurements.
+// draw with the CPU, as Mesa's llvmpipe does. WindowOptions::drawing, or
+// else NURV_VIDEO=surface or NURV_VIDEO=renderer in the environment, takes
+// one regardless, for tests and measurements.
 //
 // Pacing: retrace() draws the frame (only what changed) and then waits for
 // the next refresh tick and takes the pending events. A tick is at most 70 a
@@ -127,16 +128,16 @@ bool gpuPresent() {
     return access("/dev/dri", F_OK) == 0 || access("/dev/nvidia0", F_OK) == 0;
 }
 
-// Chooses how the picture is drawn, before the window is shown: making a
-// renderer may make the window again for OpenGL.
-const video::Path* choosePath() {
-    const char* asked = SDL_getenv("VELMORAN_VIDEO");
+// Chooses how the picture is drawn (`asked`: "surface", "renderer" or null
+// for the machine's choice), before the window is shown: making a renderer
+// may make the window again for OpenGL.
+const video::Path* choosePath(const char* asked) {
     if (asked && !named(asked, "surface") && !named(asked, "renderer"))
-        std::fprintf(stderr, "%s: VELMORAN_VIDEO=%s: not surface or renderer; choosing by the machine\n",
+        std::fprintf(stderr, "%s: drawing path %s: not surface or renderer; choosing by the machine\n",
                      program_invocation_short_name, asked);
     if (named(asked, "renderer")) {
         if (video::renderer::open(window.handle, true)) return &video::renderer::path;
-        std::fprintf(stderr, "%s: VELMORAN_VIDEO=renderer: no renderer (%s); drawing on the window surface\n",
+        std::fprintf(stderr, "%s: drawing path renderer: no renderer (%s); drawing on the window surface\n",
                      program_invocation_short_name, SDL_GetError());
     } else if (!named(asked, "surface") && gpuPresent() && video::renderer::open(window.handle, false)) {
         return &video::renderer::path;
@@ -279,7 +280,7 @@ void powerOn(const char* title, const WindowOptions& options, const WindowIcon* 
                                     std::max(options.width, MIN_WINDOW_WIDTH),
                                     std::max(options.height, MIN_WINDOW_HEIGHT), flags);
     if (!window.handle) failNoWindow();
-    window.path = choosePath();
+    window.path = choosePath(options.drawing ? options.drawing : SDL_getenv("NURV_VIDEO"));
     if (!window.path) failNoWindow();
     if (icon) setIcon(*icon);
     SDL_SetWindowMinimumSize(window.handle, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);

@@ -36,8 +36,10 @@ bool readSize(std::string_view text, WindowOptions* options) {
 
 }  // namespace
 
-Request readOptions(int argc, const char* const* argv, WindowOptions* options, std::string* problem) {
-    for (int i = 1; i < argc; ++i) {
+Request readOptions(int* argc, char** argv, bool programTakesArguments, WindowOptions* options,
+                    std::string* problem) {
+    int kept = 1;
+    for (int i = 1; i < *argc; ++i) {
         const std::string_view word = argv[i];
         if (word == "--help") return Request::help;
         if (word == "--version") return Request::version;
@@ -48,7 +50,7 @@ Request readOptions(int argc, const char* const* argv, WindowOptions* options, s
         if (word == "--window" || word.starts_with("--window=")) {
             std::string_view size;
             if (word == "--window") {
-                if (i + 1 == argc) {
+                if (i + 1 == *argc) {
                     *problem = "--window needs WIDTHxHEIGHT";
                     return Request::wrong;
                 }
@@ -64,39 +66,46 @@ Request readOptions(int argc, const char* const* argv, WindowOptions* options, s
             }
             continue;
         }
-        *problem = (word.starts_with("-") ? "unknown option " : "unexpected argument ") + std::string(word);
-        return Request::wrong;
+        if (!programTakesArguments) {
+            *problem = (word.starts_with("-") ? "unknown option " : "unexpected argument ") + std::string(word);
+            return Request::wrong;
+        }
+        argv[kept++] = argv[i];
     }
+    *argc = kept;
+    argv[kept] = nullptr;
     return Request::run;
 }
 
-std::string usage(const char* name) {
-    const std::string n = name;
-    return "usage: " + n + " [--fullscreen] [--window WIDTHxHEIGHT]\n" +
-           "       " + n + " --help | --version\n"
-           "  --fullscreen           start in full screen (F11 or Alt+Enter switches back)\n"
-           "  --window WIDTHxHEIGHT  start in a window of this size (default 960x720,\n"
-           "                         at least 320x240)\n"
-           "  --help                 print this help and exit\n"
-           "  --version              print the name and version and exit\n";
+std::string usage(const ProgramInfo& program) {
+    const std::string n = program.name;
+    const std::string arguments = program.arguments ? std::string(" ") + program.arguments : "";
+    std::string text = "usage: " + n + " [--fullscreen] [--window WIDTHxHEIGHT]" + arguments + "\n" +
+                       "       " + n + " --help | --version\n"
+                       "  --fullscreen           start in full screen (F11 or Alt+Enter switches back)\n"
+                       "  --window WIDTHxHEIGHT  start in a window of this size (default 960x720,\n"
+                       "                         at least 320x240)\n"
+                       "  --help                 print this help and exit\n"
+                       "  --version              print the name and version and exit\n";
+    if (program.help) text += program.help;
+    return text;
 }
 
-int takeOptions(int argc, const char* const* argv, const char* name, const char* version,
-                WindowOptions* options) {
+int takeOptions(int* argc, char** argv, const ProgramInfo& program, WindowOptions* options) {
     std::string problem;
-    switch (readOptions(argc, argv, options, &problem)) {
+    switch (readOptions(argc, argv, program.arguments != nullptr, options, &problem)) {
         case Request::run:
             return -1;
         case Request::help:
-            std::fputs(usage(name).c_str(), stdout);
+            std::fputs(usage(program).c_str(), stdout);
             return 0;
         case Request::version:
-            std::printf("%s %s\n", name, version);
+            std::printf("%s %s\n", program.name, program.version);
             return 0;
         case Request::wrong:
             break;
     }
-    std::fprintf(stderr, "%s: %s\n%s", name, problem.c_str(), usage(name).c_str());
+    std::fprintf(stderr, "%s: %s\n%s", program.name, problem.c_str(), usage(program).c_str());
     return 2;
 }
 

@@ -1,6 +1,5 @@
-// The window front end's command line, taken before the program starts:
-// --help, --version, --fullscreen and --window WIDTHxHEIGHT. The program
-// itself takes no arguments.
+// The window front end's command line (DOS/sdl.h, takeOptions): reading it,
+// and the usage text.
 #pragma once
 
 #include <string>
@@ -16,16 +15,14 @@ enum class Request {
     wrong,    // print the problem and the usage on stderr, status 2
 };
 
-// Reads argv[1..argc-1] into *options; on Request::wrong, *problem says why.
-Request readOptions(int argc, const char* const* argv, WindowOptions* options, std::string* problem);
+// Reads the window's options out of argv[1 .. *argc - 1] into *options and
+// leaves the rest there, in order, with argv[*argc] null. Arguments are
+// left for a program that takes them and are wrong for one that does not;
+// on Request::wrong, *problem says why.
+Request readOptions(int* argc, char** argv, bool programTakesArguments, WindowOptions* options,
+                    std::string* problem);
 
-// The usage text for a program called `name`, ending in a line end.
-std::string usage(const char* name);
-
-// readOptions and what each request asks for: -1 to go on and run the
-// program with *options, otherwise the status to end with after printing
-// the help, the version ("NAME VERSION") or the problem and the usage.
-int takeOptions(int argc, const char* const* argv, const char* name, const char* version,
-                WindowOptions* options);
+// The usage text of `program`, ending in a line end.
+std::string usage(const ProgramInfo& program);
 
 }  // namespace dos::sdl

@@ -33,18 +33,15 @@ struct Renderer {
     SDL_Window* window = nullptr;
     SDL_Renderer* handle = nullptr;
     SDL_Texture* texture = nullptr;
-    SDL_PixelFormat* format = nullptr;  // the texture's pixels
     // An OpenGL context can be current on one thread only: it is let go
     // after each draw, since the program's thread and the retrace display
     // thread both draw.
     bool openGl = false;
     display::FramePlacement placement;
-    bool shown = false;  // the texture holds shownFrame through shownDac
-    bool stale = true;   // the window needs the picture presented again
-    uint8_t shownFrame[machine::FRAME_SIZE] = {};
-    uint8_t shownDac[768] = {};
-    uint32_t lookup[256] = {};
-    uint32_t texels[machine::FRAME_SIZE] = {};  // what the texture holds
+    bool stale = true;  // the window needs the picture presented again
+    display::ShownFrame shown{display::ARGB8888};  // what the texture holds, as texels
+    display::FrameChanges changes;
+    uint32_t texels[machine::FRAME_SIZE] = {};
 };
 
 Renderer state;
@@ -122,26 +119,19 @@ void draw(const uint8_t* frame, const uint8_t* dac) {
         state.placement = display::fitPicture(width, height);
         state.stale = true;
     }
-    const bool dacChanged = takeDac(dac, !state.shown, state.shownDac, state.format, state.lookup);
-    bool changed = false;
+    // A whole row at a time: rows go to the texture whole anyway.
+    display::takeChanges(state.shown, frame, dac, FRAME_WIDTH, state.changes);
+    display::convertChanges(state.shown, state.changes, state.texels);
     int runStart = -1;  // first row of the run of changed rows, if in one
-    for (int row = 0; row < FRAME_HEIGHT; ++row) {
-        const int start = row * FRAME_WIDTH;
-        const bool rowChanged =
-            dacChanged || std::memcmp(state.shownFrame + start, frame + start, FRAME_WIDTH) != 0;
-        if (rowChanged) {
-            std::memcpy(state.shownFrame + start, frame + start, FRAME_WIDTH);
-            for (int column = 0; column < FRAME_WIDTH; ++column)
-                state.texels[start + column] = state.lookup[frame[start + column]];
-            if (runStart < 0) runStart = row;
-            changed = true;
-        } else if (runStart >= 0) {
+    for (int row = state.changes.firstRow; row <= state.changes.endRow; ++row) {
+        const bool changed = row < state.changes.endRow && state.changes.spanCount[row] > 0;
+        if (changed && runStart < 0) runStart = row;
+        if (!changed && runStart >= 0) {
             upload(runStart, row);
             runStart = -1;
         }
     }
-    if (runStart >= 0) upload(runStart, FRAME_HEIGHT);
-    if (!changed && !state.stale) return;
+    if (state.changes.empty() && !state.stale) return;
 
     // Every present needs the whole picture: what a back buffer held
     // before is undefined.
@@ -150,7 +140,6 @@ void draw(const uint8_t* frame, const uint8_t* dac) {
     drawArea();
     SDL_RenderPresent(state.handle);
     letContextGo();
-    state.shown = true;
     state.stale = false;
 }
 
@@ -159,14 +148,12 @@ void invalidate() { state.stale = true; }
 void close() {
     if (state.texture) SDL_DestroyTexture(state.texture);
     if (state.handle) SDL_DestroyRenderer(state.handle);
-    if (state.format) SDL_FreeFormat(state.format);
     state.texture = nullptr;
     state.handle = nullptr;
-    state.format = nullptr;
     state.window = nullptr;
     state.openGl = false;
     state.placement = {};
-    state.shown = false;
+    state.shown = display::ShownFrame{display::ARGB8888};
     state.stale = true;
 }
 
@@ -189,8 +176,7 @@ bool open(SDL_Window* window, bool softwareToo) {
     }
     state.texture = SDL_CreateTexture(state.handle, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                       TEXTURE_WIDTH, TEXTURE_HEIGHT);
-    state.format = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
-    if (!state.texture || !state.format) {
+    if (!state.texture) {
         close();
         return false;
     }

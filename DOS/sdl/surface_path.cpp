@@ -8,8 +8,6 @@
 // play screen animates its water tile by tile, so most of a frame stays as
 // it was, and at 4K each frame pixel is some 100 window pixels to write and
 // to copy again on the X server's side.
-#include <cstring>
-
 #include "DOS/sdl/video.h"
 
 namespace dos::sdl::video::surface {
@@ -21,13 +19,10 @@ struct Surface {
     // Where the picture is drawn when the window's pixels are not 32-bit;
     // it is then copied onto them with a conversion.
     SDL_Surface* shadow = nullptr;
-    uint32_t lookupFormat = SDL_PIXELFORMAT_UNKNOWN;  // lookup's pixel format
     display::FramePlacement placement;
-    bool shown = false;  // the window shows shownFrame through shownDac
-    bool stale = true;   // the whole window needs drawing again
-    uint8_t shownFrame[machine::FRAME_SIZE] = {};
-    uint8_t shownDac[768] = {};
-    uint32_t lookup[256] = {};  // pixel value for each palette index
+    bool stale = true;  // the whole window needs drawing again, bands included
+    display::ShownFrame shown;
+    display::FrameChanges changes;
 };
 
 Surface state;
@@ -44,15 +39,16 @@ SDL_Surface* target() {
         state.placement = display::fitPicture(surface->w, surface->h);
         if (state.shadow) SDL_FreeSurface(state.shadow);
         state.shadow = nullptr;
-        if (surface->format->BytesPerPixel != 4)
+        display::PixelFormat format{};
+        if (!pixelFormatOf(surface->format, &format))
             state.shadow = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
         state.stale = true;
     }
-    SDL_Surface* drawn = surface->format->BytesPerPixel == 4 ? surface : state.shadow;
-    if (drawn && drawn->format->format != state.lookupFormat) {
-        state.lookupFormat = drawn->format->format;
-        state.shown = false;  // the lookup is made again for the new format
-    }
+    display::PixelFormat format{};
+    SDL_Surface* drawn = pixelFormatOf(surface->format, &format) ? surface : state.shadow;
+    if (!drawn) return nullptr;
+    if (drawn == state.shadow) pixelFormatOf(drawn->format, &format);
+    display::setFormat(state.shown, format);
     return drawn;
 }
 
@@ -60,19 +56,19 @@ void draw(const uint8_t* frame, const uint8_t* dac) {
     if (!state.window) return;
     SDL_Surface* drawn = target();
     if (!drawn) return;
-    const bool dacChanged = takeDac(dac, !state.shown, state.shownDac, drawn->format, state.lookup);
-    const bool all = dacChanged || state.stale;
-    if (!all && std::memcmp(frame, state.shownFrame, sizeof state.shownFrame) == 0) return;
+    if (state.stale) state.shown.stale = true;
+    display::takeChanges(state.shown, frame, dac, joinGapFor(state.placement), state.changes);
+    if (state.changes.empty() && !state.stale) return;
 
     if (SDL_MUSTLOCK(drawn) && SDL_LockSurface(drawn) != 0) {
         state.stale = true;  // try the whole window again next time
         return;
     }
     if (state.stale) SDL_FillRect(drawn, nullptr, SDL_MapRGB(drawn->format, 0, 0, 0));
-    SDL_Rect changed[MAX_RECTS];
-    int rectCount = drawChanges(state.placement, state.lookup, frame, all, state.shownFrame,
-                                static_cast<uint8_t*>(drawn->pixels), drawn->pitch, changed);
+    scaleChanges(state.placement, state.shown, state.changes, static_cast<uint8_t*>(drawn->pixels), drawn->pitch);
     if (SDL_MUSTLOCK(drawn)) SDL_UnlockSurface(drawn);
+    SDL_Rect changed[MAX_RECTS];
+    int rectCount = changedRects(state.placement, state.changes, changed);
     const SDL_Rect* rects = changed;
     SDL_Rect whole{0, 0, state.placement.displayWidth, state.placement.displayHeight};
     if (state.stale) {
@@ -86,7 +82,6 @@ void draw(const uint8_t* frame, const uint8_t* dac) {
         }
     }
     if (rectCount > 0) SDL_UpdateWindowSurfaceRects(state.window, rects, rectCount);
-    state.shown = true;
     state.stale = false;
 }
 
@@ -98,8 +93,7 @@ void close() {
     state.pixels = nullptr;  // the window's, freed with it
     state.window = nullptr;
     state.placement = {};
-    state.lookupFormat = SDL_PIXELFORMAT_UNKNOWN;
-    state.shown = false;
+    state.shown.stale = true;
     state.stale = true;
 }
 

@@ -1,8 +1,8 @@
 // The video side of the SDL2 window front end as its other pieces see it:
-// the window and its pacing (sdl.cpp), the two ways of drawing the frame
-// into it (surface_path.cpp, renderer_path.cpp), what they share (the parts of
-// a frame that changed and the DAC's colours, changes.cpp; the scaling,
-// scale.cpp), and the display of programs that never call retrace()
+// the window and its pacing (front_end.cpp), the two ways of drawing the
+// frame into it (surface_path.cpp, renderer_path.cpp; what changed in the
+// frame comes from DOS/frontend/frame_changes.h), the surface path's
+// scaling of the changes (changes.cpp, scale.cpp), and the display of programs that never call retrace()
 // (retrace_display.cpp). Only DOS/sdl/*.cpp and the front end's own tests include
 // this header.
 //
@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "DOS/frontend/frame_changes.h"
 #include "DOS/frontend/frame_placement.h"
 #include "DOS/machine.h"
 
@@ -34,19 +35,8 @@ void toggleFullScreen();
 // The pointer at window point (windowX, windowY) in the driver's units.
 void pointerToDriver(int windowX, int windowY, int* x, int* y);
 
-// Columns [first, end) of a frame row.
-struct Span {
-    int16_t first, end;
-};
-// At most this many spans in a row: one starts in each 8-pixel block at most.
-constexpr int MAX_SPANS = display::FRAME_WIDTH / 8;
-
-// The runs of frame row `now` that differ from `shown` (FRAME_WIDTH bytes
-// each), left to right, into `spans`; returns their count. Each span starts
-// and ends on a pixel that differs; runs at most `joinGap` unchanged
-// pixels, or within one 8-pixel block, are joined into one span, since a
-// span has a cost of its own beside its pixels.
-int changedSpans(const uint8_t* shown, const uint8_t* now, int joinGap, Span* spans);
+using display::MAX_SPANS;
+using display::Span;
 
 // Pixels of 32 bits in a cache line of 64 bytes.
 constexpr int LINE_PIXELS = 16;
@@ -63,19 +53,23 @@ void scaleSpans(const display::FramePlacement& placement, const uint8_t* frame, 
 // many a frame, the box around them all is handed over instead.
 constexpr int MAX_RECTS = 256;
 
-// Brings the window's pixels from the frame in `shown` to `frame`: draws
-// what differs (every row with `all`), copies it into `shown`, and puts the
-// rectangles of the window that hold every pixel drawn (at most MAX_RECTS,
-// in window pixels) in `rects`; returns their count. The pixels are those
-// of a whole window of the placement's size, 32 bits each, `pitch` bytes a
-// row.
-int drawChanges(const display::FramePlacement& placement, const uint32_t* lookup, const uint8_t* frame, bool all,
-                uint8_t* shown, uint8_t* pixels, int pitch, SDL_Rect* rects);
+// How far apart two changed runs of a row may be and still be drawn as one
+// span on a window of this placement (see display::changedSpans).
+int joinGapFor(const display::FramePlacement& placement);
 
-// Takes `dac` as the DAC shown when it differs from `shownDac` (768 bytes)
-// or `always` is set: copies it there and makes `lookup` again, the pixel
-// value of each of its 256 entries in `format`. True when it did.
-bool takeDac(const uint8_t* dac, bool always, uint8_t* shownDac, const SDL_PixelFormat* format, uint32_t* lookup);
+// Draws the changes into window pixels of a whole window of the
+// placement's size, 32 bits each, `pitch` bytes a row, from `shown` (whose
+// frame and lookup they were taken into).
+void scaleChanges(const display::FramePlacement& placement, const display::ShownFrame& shown,
+                  const display::FrameChanges& changes, uint8_t* pixels, int pitch);
+
+// The rectangles of the window, in window pixels, that hold every pixel
+// scaleChanges drew for `changes` (at most MAX_RECTS); returns their count.
+int changedRects(const display::FramePlacement& placement, const display::FrameChanges& changes, SDL_Rect* rects);
+
+// The display's pixel format for a surface of SDL's: false when its pixels
+// are not 32 bits with 8 bits a colour.
+bool pixelFormatOf(const SDL_PixelFormat* format, display::PixelFormat* pixel);
 
 // A way of drawing the frame into the window. Each draw shows what changed
 // since the last one: nothing, the changed parts, or all of it after

@@ -25,7 +25,7 @@
 #include "DOS/frontend/frame_placement.h"
 #include "DOS/machine.h"
 #include "DOS/web/keys.h"
-#include "DOS/web/picture.h"
+#include "DOS/frontend/frame_changes.h"
 #include "DOS/web/stage.h"
 
 // clang-format off
@@ -50,7 +50,9 @@ constexpr double MAX_BUSY_MS = 50;
 
 struct Page {
     bool running = false;  // between powerOn and powerOff
-    CanvasPicture picture;
+    display::ShownFrame shown{display::RGBA_BYTES};
+    display::FrameChanges changes;
+    uint32_t rgba[machine::FRAME_SIZE] = {};  // the canvas's picture
     display::FramePlacement canvas;
     double lastYield = 0;  // emscripten_get_now() when the program last slept
     // Where the page's pointer was last seen; the host's pointer does not
@@ -66,9 +68,15 @@ struct Page {
 
 Page page;
 
+// Blocks of 8 pixels: the play screen animates its water tile by tile, so
+// most of a changed row often stays as it was.
+constexpr int JOIN_GAP = 0;
+
 void draw() {
-    const RowSpan rows = updatePicture(page.picture, machine::vgaWindow(), machine::dac());
-    if (!rows.empty()) pageShowRows(page.picture.rgba, rows.first, rows.end);
+    display::takeChanges(page.shown, machine::vgaWindow(), machine::dac(), JOIN_GAP, page.changes);
+    if (page.changes.empty()) return;
+    display::convertChanges(page.shown, page.changes, page.rgba);
+    pageShowRows(reinterpret_cast<const uint8_t*>(page.rgba), page.changes.firstRow, page.changes.endRow);
 }
 
 // Gives the page its turn until the next animation frame. The tick count
@@ -126,7 +134,7 @@ void powerOn() {
     machine::powerOn(&frontEnd);
     if (page.pointerSeen) machine::setMouse(page.pointerX, page.pointerY, 0);
     page.buttons = 0;
-    page.picture.drawn = false;
+    page.shown.stale = true;
     page.running = true;
     pageStart();
     pageShowPointer(machine::mouseCursorShown());

@@ -97,7 +97,7 @@ for path in surface renderer; do
     leaks=1
     [ "$path" = surface ] || leaks=0
     for how in kbhit clock compute; do
-        VELMORAN_VIDEO=$path SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=$leaks" \
+        NURV_VIDEO=$path SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=$leaks" \
             "$python" -c "$driver" "$probe" "$how" "$work" ||
             { keep_for_diagnosis "$work"/*.png 2>/dev/null || true; fail "$path path, $how: $(cat "$work/err")"; }
         [ ! -s "$work/err" ] || fail "$path path, $how: stderr: $(cat "$work/err")"

@@ -49,7 +49,7 @@ EOF
 status=0
 env -u DISPLAY "$viewer" >/dev/null 2>"$work/err" || status=$?
 [ "$status" = 2 ] || fail "no arguments: status $status, expected 2"
-grep -q '^usage: nurvview PICTURE \[SOUND\]$' "$work/err" || fail "no usage line: $(cat "$work/err")"
+grep -q '^usage: nurvview \[--fullscreen\] \[--window WIDTHxHEIGHT\] PICTURE \[SOUND\]$' "$work/err" || fail "no usage line: $(cat "$work/err")"
 
 status=0
 env -u DISPLAY "$viewer" "$work/missing.bmp" >/dev/null 2>"$work/err" || status=$?

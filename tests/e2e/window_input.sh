@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Input in a real window under Xvfb with a French (AZERTY) keyboard layout:
-# a plain `xdotool click 1` (press and release at once, as a touchpad's tap
-# sends it) opens New game, and on the play screen the key labelled Q
-# collects while the key labelled A, at the US Q's place, does not.
+# Input in a real window under Xvfb: key presses of several keyboard layouts
+# (tests/e2e/key_probe.cpp) give the layout's characters in code page 437;
+# then in the game a plain `xdotool click 1` (press and release at once, as
+# a touchpad's tap sends it) opens New game, and on the play screen Q
+# collects while A does not. The test server's keymap cannot be switched
+# to another layout (it ignores setxkbmap), so the layouts' presses reach
+# the window through SDL's event queue, as SDL reports them for a layout.
 # Usage: window_input.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -25,7 +28,10 @@ status_now() {
 }
 
 start_xvfb
-setxkbmap -layout fr || fail "no French keyboard layout for Xvfb"
+probe="$build/tests/key_probe"
+[ -x "$probe" ] || fail "no program at $probe"
+SDL_AUDIODRIVER=dummy timeout 30 "$probe" >"$work/probe" 2>&1 || fail "layouts' keys: $(cat "$work/probe")"
+
 start_game "$source"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 point_at 300 190
@@ -48,16 +54,14 @@ click $((16 * cx + 8)) $((16 * cy + 8))
 point_at 300 190
 check_window factory "$((16 * cx + 2)) $((16 * cy + 2)) tile 0 9 2 2"
 
-# --- the layout's letters: one factory, anger 1; Q takes the anger to 0 --------------
+# --- one factory, anger 1; Q takes the anger to 0, A does nothing ---------------------
 sleep 0.5
 before=$(status_now)
-# xdotool types a letter with the key the layout puts it on: `a` is the key
-# at the US Q's place, `q` the one at the US A's place.
 xdotool key a
 sleep 1
 [ "$(status_now)" = "$before" ] || {
     keep_for_diagnosis "$work/status.png"
-    fail "the key labelled A collected (screenshot in $failures)"
+    fail "A collected (screenshot in $failures)"
 }
 xdotool key q
 changed=""
@@ -65,7 +69,7 @@ for _ in $(seq 50); do
     [ "$(status_now)" != "$before" ] && { changed=yes; break; }
     sleep 0.2
 done
-[ -n "$changed" ] || { keep_for_diagnosis "$work/status.png"; fail "the key labelled Q did not collect"; }
+[ -n "$changed" ] || { keep_for_diagnosis "$work/status.png"; fail "Q did not collect"; }
 
 xdotool key Escape
 point_at 300 190
@@ -75,4 +79,4 @@ wait_for_exit "$program_pid" 10
 program_pid=""
 [ "$exit_status" = 0 ] || fail "Quit: status $exit_status, expected 0; stderr: $(head -c 3000 "$work/err")"
 [ ! -s "$work/err" ] || fail "stderr not empty: $(cat "$work/err")"
-echo "window input: a plain click, and Q on a French keyboard, as expected"
+echo "window input: the layouts' characters, a plain click, and Q, as expected"
