@@ -151,7 +151,14 @@ int getch();
 
 // The picture is complete: the front end shows it and waits for the next
 // display refresh (the window front end), or returns at once (headless).
-// See "The display" above.
+// See "The display" above. A program that animates calls it once a frame:
+// it runs at the display's 70 frames a second with the CPU at rest.
 void retrace();
+
+// Waits `milliseconds` ms, as the DOS compilers' delay() did: a sleep to a
+// deadline on the monotonic clock, carried on through any interruption of
+// the host's sleep. The window keeps showing the frame meanwhile, and keys
+// and clicks wait in the keyboard buffer and the mouse driver.
+void delay(unsigned milliseconds);
 
 }  // namespace dos

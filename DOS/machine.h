@@ -34,6 +34,10 @@ struct FrontEnd {
     // SDL). Lets a front end show the frame of a program that never calls
     // retrace().
     void (*verticalRetrace)();
+    // Sleep until `deadlineNanos` on the monotonic clock (dos::delay), for
+    // a front end that must not block its thread (the browser's); null:
+    // the machine sleeps the program's thread.
+    void (*sleepUntil)(int64_t deadlineNanos);
 };
 
 // Installs the front end and resets the machine to its power-on state:

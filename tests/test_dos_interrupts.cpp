@@ -86,6 +86,7 @@ const dos::machine::FrontEnd RETRACE_COUNTING = {
             if (std::this_thread::get_id() == programThread) retraceOnProgramThread.store(true);
             retraces.fetch_add(1);
         },
+    .sleepUntil = nullptr,
 };
 
 bool waitFor(const std::function<bool()>& done) {
@@ -134,6 +135,11 @@ const Sleep SLEEPS[] = {
      [] {
          timeval span{0, 300'000};
          return select(0, nullptr, nullptr, nullptr, &span);
+     }},
+    {"dos::delay",
+     [] {
+         dos::delay(300);
+         return 0;
      }},
     {"clock_nanosleep",
      [] {

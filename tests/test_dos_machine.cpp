@@ -100,6 +100,7 @@ const dos::machine::FrontEnd COUNTING = {
     .speakerChanged = [] { ++hooks.speaker; },
     .mouseCursorChanged = [](bool shown) { hooks.cursor.push_back(shown); },
     .verticalRetrace = nullptr,
+    .sleepUntil = nullptr,
 };
 
 TEST(MachineFrontEnd, CallsReachTheirHooks) {

@@ -1,6 +1,9 @@
 // The mouse driver behind interrupt 33h.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <vector>
 
 #include "DOS/dos.h"
@@ -131,6 +134,41 @@ TEST(MouseClicks, APressIsSeenByTheNextStatusRequest) {
             EXPECT_EQ(r.x.bx, c.reported[i]) << c.name << ", request " << i + 1;
         }
     }
+}
+
+// A click is remembered for a program that polls, not carried over a
+// stretch in which it did not look at the mouse at all (a screen waiting in
+// getch): the next screen's first look must not find it.
+TEST(MouseClicks, AClickWhileTheProgramDidNotPollIsNotCarriedOver) {
+    struct Case {
+        const char* name;
+        int quietMs;       // time without a status request before the click
+        uint16_t reported;  // bx of the status request after the click
+    };
+    const Case cases[] = {
+        {"polling", 0, 1},
+        {"a long quiet stretch", 250, 0},
+    };
+    for (const Case& c : cases) {
+        dos::headless::reset();
+        dos::REGS r{};
+        r.x.ax = 3;
+        dos::int86(0x33, &r, &r);
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.quietMs));
+        dos::machine::setMouseButtons(1);
+        dos::machine::setMouseButtons(0);
+        r.x.ax = 3;
+        dos::int86(0x33, &r, &r);
+        EXPECT_EQ(r.x.bx, c.reported) << c.name;
+    }
+    // A button still held is down whatever came before.
+    dos::headless::reset();
+    dos::REGS r{};
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    dos::machine::setMouseButtons(1);
+    r.x.ax = 3;
+    dos::int86(0x33, &r, &r);
+    EXPECT_EQ(r.x.bx, 1);
 }
 
 TEST(MouseClicks, ADriverResetForgetsAPressNotYetSeen) {

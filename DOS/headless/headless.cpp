@@ -58,6 +58,7 @@ const machine::FrontEnd FRONT_END = {
     .speakerChanged = nullptr,
     .mouseCursorChanged = nullptr,
     .verticalRetrace = nullptr,
+    .sleepUntil = nullptr,
 };
 
 // The US keyboard's scan code of a character of pushText; 0 for a

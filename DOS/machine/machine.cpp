@@ -1,8 +1,10 @@
 // Power-on, the front end, quitting, the software interrupt dispatch and
 // the display retrace.
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
@@ -94,6 +96,19 @@ int int86(int intno, REGS* in, REGS* out) {
     }
     *out = r;
     return r.x.ax;
+}
+
+void delay(unsigned milliseconds) {
+    core::refreshTicks();
+    const int64_t deadline = core::nowNanos() + int64_t{milliseconds} * 1'000'000;
+    if (core::frontEnd && core::frontEnd->sleepUntil) {
+        core::frontEnd->sleepUntil(deadline);
+        return;
+    }
+    // sleep_until sleeps again after an interrupted sleep until the deadline.
+    using Clock = std::chrono::steady_clock;
+    std::this_thread::sleep_until(Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+        std::chrono::nanoseconds(deadline))));
 }
 
 void retrace() {

@@ -10,6 +10,11 @@ namespace {
 
 constexpr int MAX_X = 639;
 constexpr int MAX_Y = 199;
+// How long the driver remembers a press for a program that polls: a click
+// made while the program went longer than this without a status request
+// (a screen that waits for a key, a long computation) is not carried into
+// its next status request. Seven refreshes of the display.
+constexpr int64_t PRESS_MEMORY_NANOS = 100'000'000;
 
 // The driver's state and the pointer hardware it reads.
 struct MouseDriver {
@@ -18,8 +23,9 @@ struct MouseDriver {
     uint16_t buttons = 0;     // bit 0 left, 1 right, 2 middle
     // Buttons pressed since the last status request (function 3): reported
     // down once even if already released, so a click shorter than the
-    // program's loop pass is never lost.
+    // program's loop pass is never lost (NOTES.md).
     uint16_t unseenPresses = 0;
+    int64_t lastLookNanos = 0;  // monotonic time of the last status request or reset
     int32_t motionX = 0;      // since the last function 0Bh
     int32_t motionY = 0;
     int16_t showCounter = -1; // the cursor shows at 0
@@ -43,6 +49,7 @@ void setShowCounter(int16_t value) {
 
 void resetMouse() {
     driver = MouseDriver{};
+    driver.lastLookNanos = nowNanos();
 }
 
 void mouseService(REGS& r) {
@@ -53,6 +60,7 @@ void mouseService(REGS& r) {
         r.x.bx = 2;
         driver.motionX = driver.motionY = 0;
         driver.unseenPresses = 0;
+        driver.lastLookNanos = nowNanos();
         setShowCounter(-1);
         break;
     case 0x01:
@@ -61,12 +69,16 @@ void mouseService(REGS& r) {
     case 0x02:
         if (driver.showCounter > INT16_MIN) setShowCounter(int16_t(driver.showCounter - 1));
         break;
-    case 0x03:
+    case 0x03: {
+        const int64_t now = nowNanos();
+        if (now - driver.lastLookNanos > PRESS_MEMORY_NANOS) driver.unseenPresses = 0;
+        driver.lastLookNanos = now;
         r.x.bx = driver.buttons | driver.unseenPresses;
         driver.unseenPresses = 0;
         r.x.cx = uint16_t(driver.x);
         r.x.dx = uint16_t(driver.y);
         break;
+    }
     case 0x04:
         moveTo(int16_t(r.x.cx), int16_t(r.x.dx));
         break;

@@ -206,7 +206,7 @@ void mouseCursorHook(bool shown) {
 }
 
 const machine::FrontEnd frontEnd{pumpHook, presentHook, waitForKeyHook, speakerHook, mouseCursorHook,
-                                 video::retrace::onVerticalRetrace};
+                                 video::retrace::onVerticalRetrace, nullptr};
 
 }  // namespace
 

@@ -121,6 +121,7 @@ const machine::FrontEnd frontEnd{
     .speakerChanged = speakerHook,
     .mouseCursorChanged = mouseCursorHook,
     .verticalRetrace = nullptr,
+    .sleepUntil = nullptr,
 };
 
 std::string_view keyField(int field) {
