@@ -28,23 +28,18 @@ struct FrontEnd {
     void (*waitForKey)();                   // block until a key waits or a quit is requested
     void (*speakerChanged)();               // port 61h bits or the PIT channel 2 count changed
     void (*mouseCursorChanged)(bool shown); // the driver's show counter crossed 0
-    // The display's vertical retrace, 70 times a second, called from the
-    // timer interrupt on the program's thread between two of its
-    // instructions: async-signal-safe work only (no locks, no allocation, no
-    // SDL). Lets a front end show the frame of a program that never calls
-    // retrace().
-    void (*verticalRetrace)();
     // Sleep until `deadlineNanos` on the monotonic clock (dos::delay), for
-    // a front end that must not block its thread (the browser's); null:
-    // the machine sleeps the program's thread.
+    // a front end that must not block its thread (the browser's) or that
+    // shows the picture meanwhile (the window's); null: the machine sleeps
+    // the program's thread.
     void (*sleepUntil)(int64_t deadlineNanos);
 };
 
 // Installs the front end and resets the machine to its power-on state:
 // mode 03h, empty keyboard buffer, mouse driver not reset, speaker silent,
 // tick count from the local time of day.
-// The calling thread becomes the program's thread: the timer interrupt is
-// delivered to it.
+// The calling thread becomes the program's thread: the hooks are called on
+// it, and input goes into the machine on it alone.
 void powerOn(const FrontEnd* frontEnd);
 // Stops the interrupts and removes the front end: input calls fail again as
 // on a machine never powered on. Memory keeps its contents.
@@ -85,7 +80,8 @@ void setTicks(uint32_t ticks);
 // powerOn removes it.
 void observePortWrites(void (*observer)(uint16_t port, uint8_t value));
 
-// Quit (window closed, SIGINT, SIGTERM). Safe to call from a signal handler.
+// Quit (window closed, SIGINT, SIGTERM). Safe to call from a signal handler
+// or another thread.
 void requestQuit();
 bool quitRequested();
 

@@ -1,6 +1,6 @@
 // The machine's interrupts: the tick count advancing by itself whatever the
-// program does with its own sleeps and signals, the vertical retrace a front
-// end may ask for, and a machine without a front end.
+// program does with its own sleeps and signals, and a machine without a
+// front end.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -69,26 +69,6 @@ TEST(TickCount, ASetCountShowsAtOnceAndRunsOnOneTickAtATime) {
     EXPECT_EQ(now, 0x00020000u);
 }
 
-// A front end that counts its vertical retraces, and on which thread they
-// came.
-std::atomic<int> retraces{0};
-std::atomic<bool> retraceOnProgramThread{false};
-std::thread::id programThread;
-
-const dos::machine::FrontEnd RETRACE_COUNTING = {
-    .pump = nullptr,
-    .present = nullptr,
-    .waitForKey = nullptr,
-    .speakerChanged = nullptr,
-    .mouseCursorChanged = nullptr,
-    .verticalRetrace =
-        [] {
-            if (std::this_thread::get_id() == programThread) retraceOnProgramThread.store(true);
-            retraces.fetch_add(1);
-        },
-    .sleepUntil = nullptr,
-};
-
 bool waitFor(const std::function<bool()>& done) {
     const auto deadline = Clock::now() + std::chrono::seconds(5);
     while (!done()) {
@@ -96,21 +76,6 @@ bool waitFor(const std::function<bool()>& done) {
         std::this_thread::sleep_for(milliseconds(5));
     }
     return true;
-}
-
-TEST(VerticalRetrace, ComesFromTheMachineNeverOnTheProgramsThreadUntilPowerOff) {
-    retraces = 0;
-    retraceOnProgramThread = false;
-    programThread = std::this_thread::get_id();
-    dos::machine::powerOn(&RETRACE_COUNTING);
-    ASSERT_TRUE(waitFor([] { return retraces.load() >= 5; })) << retraces.load() << " retraces in 5 s";
-    EXPECT_FALSE(retraceOnProgramThread.load());
-
-    dos::machine::powerOff();
-    const int after = retraces.load();
-    std::this_thread::sleep_for(milliseconds(100));
-    EXPECT_EQ(retraces.load(), after);
-    dos::headless::reset();
 }
 
 #ifndef _WIN32

@@ -99,7 +99,6 @@ const dos::machine::FrontEnd COUNTING = {
     },
     .speakerChanged = [] { ++hooks.speaker; },
     .mouseCursorChanged = [](bool shown) { hooks.cursor.push_back(shown); },
-    .verticalRetrace = nullptr,
     .sleepUntil = nullptr,
 };
 

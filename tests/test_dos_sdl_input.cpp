@@ -1,7 +1,8 @@
 // Input in the window as the program reads it: the character and PC scan
 // code each SDL key event becomes, on a US and on a French keyboard; the
 // keys the window keeps for itself; and mouse buttons pressed and released
-// within one batch of window events.
+// within one batch of window events, taken by the window thread and read
+// by the program's.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,6 +13,7 @@
 #include "DOS/keys.h"
 #include "DOS/machine.h"
 #include "DOS/sdl.h"
+#include "DOS/sdl/exchange.h"
 #include "DOS/sdl/input.h"
 
 namespace {
@@ -147,10 +149,14 @@ TEST_P(FrenchLayout, CharacterFromTheLayoutScanCodeFromThePlace) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, FrenchLayout, ::testing::ValuesIn(FRENCH_CASES), ::testing::PrintToStringParamName());
 
-// Whole key events into a machine with no front end hooks: what getch reads.
+// Whole key events, handed over as the window thread hands them, into a
+// machine whose polls take them: what getch reads.
 class KeyEvents : public ::testing::Test {
 protected:
-    void SetUp() override { dos::machine::powerOn(&noHooks); }
+    void SetUp() override {
+        dos::sdl::exchange::input.reset(dos::sdl::exchange::nowNanos());
+        dos::machine::powerOn(&takingInput);
+    }
 
     static void press(SDL_Scancode key, uint16_t mod, bool repeat = false, SDL_Keycode sym = 0) {
         SDL_Event event{};
@@ -171,7 +177,12 @@ protected:
         dos::sdl::input::handleEvent(event);
     }
 
-    dos::machine::FrontEnd noHooks{};
+    dos::machine::FrontEnd takingInput{.pump = [] { dos::sdl::exchange::input.deliver(); },
+                                       .present = nullptr,
+                                       .waitForKey = nullptr,
+                                       .speakerChanged = nullptr,
+                                       .mouseCursorChanged = nullptr,
+                                       .sleepUntil = nullptr};
 };
 
 TEST_F(KeyEvents, AltEnterSwitchesTheWindowAndReachesNoProgram) {
@@ -219,15 +230,27 @@ TEST_F(KeyEvents, PressesAreReadInOrderAndReleasesAreNot) {
 
 // Mouse buttons through a real window of SDL's dummy video driver, 960 x 720,
 // so that window points map to the driver's units: (480, 360) is x 320 in
-// half pixels, y 100.
+// half pixels, y 100. The events go into SDL's queue, where the window
+// thread takes them as it takes the window's own.
 class MouseEvents : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         dos::sdl::powerOn("mouse test");
-        dos::sdl::input::pumpEvents();  // whatever the new window reported
     }
     void TearDown() override { dos::sdl::powerOff(); }
+
+    // Waits until the window thread has handed over every event pushed so
+    // far: it takes them in order, so once a key pushed after them reaches
+    // getch, they have reached the machine.
+    static void taken() {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.scancode = SDL_SCANCODE_M;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        ASSERT_EQ(dos::getch(), 'm');
+    }
 
     static void push(uint32_t type, uint8_t button, int x, int y) {
         SDL_Event event{};
@@ -259,7 +282,7 @@ protected:
 TEST_F(MouseEvents, PressAndReleaseInOneBatchAreSeenByTheNextStatusRequest) {
     push(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 480, 360);
     push(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 480, 360);
-    dos::sdl::input::pumpEvents();
+    taken();
     EXPECT_EQ(status(), (std::array<uint16_t, 3>{1, 320, 100}));
     EXPECT_EQ(status(), (std::array<uint16_t, 3>{0, 320, 100}));
 }
@@ -270,23 +293,23 @@ TEST_F(MouseEvents, EachButtonIsFedWithItsOwnPlace) {
     push(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 240, 180);
     push(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 240, 180);
     push(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 0, 0);  // no such button on a PC mouse
-    dos::sdl::input::pumpEvents();
+    taken();
     // The X1 press came at (0, 0) but moves nothing.
     EXPECT_EQ(status(), (std::array<uint16_t, 3>{2 | 4, 160, 50}));
     EXPECT_EQ(status(), (std::array<uint16_t, 3>{4, 160, 50}));  // middle still held
     push(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 959, 719);
-    dos::sdl::input::pumpEvents();
+    taken();
     EXPECT_EQ(status(), (std::array<uint16_t, 3>{0, 639, 199}));
 }
 
 TEST_F(MouseEvents, AHeldButtonStaysDownUntilReleased) {
     push(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 480, 360);
     pushMotion(481, 361);
-    dos::sdl::input::pumpEvents();
+    taken();
     EXPECT_EQ(status()[0], 1);
     EXPECT_EQ(status()[0], 1);
     push(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 600, 360);
-    dos::sdl::input::pumpEvents();
+    taken();
     EXPECT_EQ(status(), (std::array<uint16_t, 3>{0, 400, 100}));
 }
 

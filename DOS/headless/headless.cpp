@@ -57,7 +57,6 @@ const machine::FrontEnd FRONT_END = {
     .waitForKey = waitForKey,
     .speakerChanged = nullptr,
     .mouseCursorChanged = nullptr,
-    .verticalRetrace = nullptr,
     .sleepUntil = nullptr,
 };
 

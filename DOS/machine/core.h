@@ -42,8 +42,7 @@ void resetTicks();        // from the ticks since local midnight
 void setTickCount(uint32_t ticks);
 
 // The machine's interrupts (interrupts.cpp): a thread of the machine's own
-// that stores the tick count at each tick boundary and calls the front end's
-// retrace hook, if it has one, 70 times a second.
+// that stores the tick count at each tick boundary.
 void startInterrupts();
 void stopInterrupts();
 bool interruptsRunning();

@@ -1,12 +1,11 @@
-// The machine's interrupts: the timer tick (IRQ 0) and, for a front end that
-// asks for it, the display's vertical retrace.
+// The machine's interrupts: the timer tick (IRQ 0).
 //
 // On a PC they come between two instructions of the program, whatever it is
 // doing, and the tick's handler writes the new count into memory. Here a
 // thread of the machine's own sleeps to each deadline on the monotonic clock
 // and does the same: it stores the count as one aligned 32-bit atomic store
-// (tick_count.cpp), the one piece of the program's memory it writes, and
-// calls the front end's retrace hook. It never signals or suspends the
+// (tick_count.cpp), the one piece of the program's memory it writes. It
+// never signals or suspends the
 // program's thread, so none of the program's system calls is cut short:
 // its own sleeps last their full time, and a handler or a mask it sets for
 // any signal changes nothing here. ARCHITECTURE.md gives the memory-model
@@ -38,8 +37,6 @@ namespace dos::core {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int RETRACES_PER_SECOND = 70;  // mode 13h refreshes at 70 Hz
-constexpr int64_t RETRACE_PERIOD_NANOS = NANOS_PER_SECOND / RETRACES_PER_SECOND;
 
 struct Interrupts {
     // Owned here, but left unjoined and undestroyed in a forked child, which
@@ -51,7 +48,6 @@ struct Interrupts {
     bool retimed = false;           // the tick count changed phase
     bool running = false;           // the thread runs (program's thread only)
     bool warned = false;            // a missing thread was reported once
-    void (*retrace)() = nullptr;    // the front end's hook, if it wants one
 };
 
 Interrupts interrupts;
@@ -63,10 +59,8 @@ Clock::time_point at(int64_t nanos) {
 void run() {
     std::unique_lock<std::mutex> hold(interrupts.lock);
     int64_t nextTick = nextTickNanos();
-    int64_t nextRetrace = nowNanos() + RETRACE_PERIOD_NANOS;
     while (!interrupts.stopping) {
-        const int64_t deadline = interrupts.retrace && nextRetrace < nextTick ? nextRetrace : nextTick;
-        interrupts.wake.wait_until(hold, at(deadline),
+        interrupts.wake.wait_until(hold, at(nextTick),
                                    [] { return interrupts.stopping || interrupts.retimed; });
         if (interrupts.stopping) break;
         if (interrupts.retimed) {
@@ -74,18 +68,9 @@ void run() {
             nextTick = nextTickNanos();
             continue;
         }
-        const int64_t now = nowNanos();
-        if (now >= nextTick) {
+        if (nowNanos() >= nextTick) {
             storeTicks();
             nextTick = nextTickNanos();
-        }
-        if (interrupts.retrace && now >= nextRetrace) {
-            // Late by more than a period (a stopped process): count on from now.
-            nextRetrace = now - nextRetrace > RETRACE_PERIOD_NANOS ? now + RETRACE_PERIOD_NANOS
-                                                                   : nextRetrace + RETRACE_PERIOD_NANOS;
-            hold.unlock();
-            interrupts.retrace();
-            hold.lock();
         }
     }
 }
@@ -127,7 +112,6 @@ void atExit() { stopInterrupts(); }
 void startInterrupts() {
     stopInterrupts();
     storeTicks();
-    interrupts.retrace = frontEnd ? frontEnd->verticalRetrace : nullptr;
     static const bool registered = [] {
 #ifndef _WIN32
         pthread_atfork(nullptr, nullptr, onFork);

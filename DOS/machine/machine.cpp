@@ -1,7 +1,7 @@
 // Power-on, the front end, quitting, the software interrupt dispatch and
 // the display retrace.
+#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -26,12 +26,14 @@ void clearMemory() {
 }
 
 namespace {
-// Set from signal handlers: only a lock-free flag is safe there.
-volatile std::sig_atomic_t quitFlag = 0;
+// Set from signal handlers and other threads (a front end's): a lock-free
+// atomic is safe for both.
+std::atomic<int> quitFlag{0};
+static_assert(std::atomic<int>::is_always_lock_free, "set from signal handlers");
 }  // namespace
 
 void throwIfQuitRequested() {
-    if (quitFlag) throw QuitRequest{};
+    if (quitFlag.load()) throw QuitRequest{};
 }
 
 void pollInput() {
@@ -52,7 +54,7 @@ namespace dos::machine {
 void powerOn(const FrontEnd* fe) {
     core::stopInterrupts();
     core::frontEnd = fe;
-    core::quitFlag = 0;
+    core::quitFlag.store(0);
     core::clearMemory();
     core::resetTicks();
     core::resetPorts();
@@ -69,11 +71,11 @@ void powerOff() {
 }
 
 void requestQuit() {
-    core::quitFlag = 1;
+    core::quitFlag.store(1);
 }
 
 bool quitRequested() {
-    return core::quitFlag != 0;
+    return core::quitFlag.load() != 0;
 }
 
 }  // namespace dos::machine

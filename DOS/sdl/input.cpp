@@ -1,5 +1,7 @@
 // Input of the SDL2 window front end: the keyboard into the BIOS buffer, the
-// pointer into the mouse driver, the close button into a quit request.
+// pointer into the mouse driver, the close button into a quit request. The
+// window thread translates each event and hands it to the program's thread
+// (exchange.h), which puts it into the machine at its next poll.
 //
 // A key's scan code comes from its position (SDL scancode, the PC key at
 // that place on the keyboard) and its character from the keyboard layout in
@@ -16,6 +18,7 @@
 #include "DOS/frontend/pc_keyboard.h"
 #include "DOS/keys.h"
 #include "DOS/machine.h"
+#include "DOS/sdl/exchange.h"
 #include "DOS/sdl/video.h"
 
 namespace dos::sdl::input {
@@ -170,12 +173,15 @@ uint8_t typedCharacter(const keyboard::Key& key, const SDL_Keysym& keysym) {
     return keyboard::toCodePage437(plain).value_or(0);
 }
 
-// A point of the window in the driver's units: x in half pixels 0..639, y
-// in rows 0..199; the letterbox bands clamp to the edges.
-void moveTo(int windowX, int windowY) {
+// A point of the window as input of `kind` in the driver's units: x in half
+// pixels 0..639, y in rows 0..199; the letterbox bands clamp to the edges.
+exchange::Input pointerAt(exchange::Input::Kind kind, int windowX, int windowY) {
     int x = 0, y = 0;
     video::pointerToDriver(windowX, windowY, &x, &y);
-    machine::moveMouse(x, y);
+    exchange::Input in{kind};
+    in.x = static_cast<int16_t>(x);
+    in.y = static_cast<int16_t>(y);
+    return in;
 }
 
 uint16_t driverButton(uint8_t sdlButton) {
@@ -194,12 +200,13 @@ uint16_t buttonsDown = 0;
 void takeButton(const SDL_MouseButtonEvent& event) {
     const uint16_t button = driverButton(event.button);
     if (button == 0) return;
-    moveTo(event.x, event.y);
     if (event.state == SDL_PRESSED)
         buttonsDown |= button;
     else
         buttonsDown &= static_cast<uint16_t>(~button);
-    machine::setMouseButtons(buttonsDown);
+    exchange::Input in = pointerAt(exchange::Input::Kind::buttons, event.x, event.y);
+    in.buttons = buttonsDown;
+    exchange::input.send(in);
 }
 
 void takeKey(const SDL_KeyboardEvent& event) {
@@ -210,8 +217,13 @@ void takeKey(const SDL_KeyboardEvent& event) {
         if (!event.repeat) video::toggleFullScreen();
         return;
     }
-    uint8_t character = 0, scanCode = 0;
-    if (translateKey(key, &character, &scanCode)) machine::pushKey(character, scanCode);
+    exchange::Input in{exchange::Input::Kind::key};
+    if (translateKey(key, &in.character, &in.scanCode)) exchange::input.send(in);
+}
+
+void quit() {
+    machine::requestQuit();
+    exchange::input.wake();
 }
 
 }  // namespace
@@ -246,13 +258,13 @@ void reset() { buttonsDown = 0; }
 void handleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
-            machine::requestQuit();
+            quit();
             break;
         case SDL_KEYDOWN:
             takeKey(event.key);
             break;
         case SDL_MOUSEMOTION:
-            moveTo(event.motion.x, event.motion.y);
+            exchange::input.send(pointerAt(exchange::Input::Kind::pointer, event.motion.x, event.motion.y));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -261,7 +273,7 @@ void handleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:
-                    machine::requestQuit();
+                    quit();
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -276,11 +288,6 @@ void handleEvent(const SDL_Event& event) {
         default:
             break;
     }
-}
-
-void pumpEvents() {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) handleEvent(event);
 }
 
 }  // namespace dos::sdl::input

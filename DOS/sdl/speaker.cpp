@@ -5,17 +5,17 @@
 // libraries' complaints while opening it (ALSA prints to stderr on a machine
 // without a sound card) are kept off the program's standard error. Without a
 // usable device the speaker is silent and nothing is reported.
+//
+// The program's thread sets the tone (two atomics, read by SDL's audio
+// thread); the window thread makes the SDL calls.
 #include "DOS/sdl/speaker.h"
 
 #include <SDL.h>
 
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include "DOS/machine.h"
+#include "DOS/sdl/host.h"
 
 namespace dos::sdl::speaker {
 namespace {
@@ -23,8 +23,8 @@ namespace {
 constexpr int16_t AMPLITUDE = 2500;  // a speaker is loud; keep it bearable
 
 struct Audio {
-    bool tried = false;  // opening was attempted (once per power-on)
-    SDL_AudioDeviceID device = 0;
+    bool tried = false;  // opening was attempted (once per power-on); window thread
+    SDL_AudioDeviceID device = 0;  // window thread
     int sampleRate = 0;
     double phase = 0;  // position in the wave's period, 0..1; audio thread only
     std::atomic<uint32_t> milliHz{0};
@@ -53,25 +53,9 @@ void fill(void*, Uint8* stream, int length) {
     audio.phase = phase;
 }
 
-// Runs `action` with file descriptor 2 pointing at /dev/null.
-template <typename F>
-void withQuietStderr(F action) {
-    std::fflush(stderr);
-    int saved = dup(STDERR_FILENO);
-    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-    if (null >= 0) ::close(null);
-    action();
-    std::fflush(stderr);
-    if (saved >= 0) {
-        dup2(saved, STDERR_FILENO);
-        ::close(saved);
-    }
-}
-
 void openDevice() {
     audio.tried = true;
-    withQuietStderr([] {
+    host::withQuietStderr([](void*) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
         SDL_AudioSpec want{};
         want.freq = 48000;
@@ -87,15 +71,18 @@ void openDevice() {
             return;
         }
         audio.sampleRate = have.freq;
-    });
+    }, nullptr);
 }
 
 }  // namespace
 
-void changed() {
-    const bool sounding = machine::speakerOn();
-    audio.milliHz.store(machine::speakerFrequencyMilliHz());
+void set(bool sounding, uint32_t milliHz) {
+    audio.milliHz.store(milliHz);
     audio.sounding.store(sounding);
+}
+
+void update() {
+    const bool sounding = audio.sounding.load();
     if (sounding && !audio.tried) openDevice();
     // A silent speaker pauses the device so that it costs nothing.
     if (audio.device != 0) SDL_PauseAudioDevice(audio.device, sounding ? 0 : 1);
@@ -103,11 +90,11 @@ void changed() {
 
 void close() {
     if (audio.device != 0) {
-        const SDL_AudioDeviceID device = audio.device;
-        withQuietStderr([device] {
-            SDL_CloseAudioDevice(device);
+        SDL_AudioDeviceID device = audio.device;
+        host::withQuietStderr([](void* closing) {
+            SDL_CloseAudioDevice(*static_cast<SDL_AudioDeviceID*>(closing));
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        });
+        }, &device);
     }
     audio.device = 0;
     audio.tried = false;

@@ -35,6 +35,7 @@ SDL_Surface* target() {
     const bool resized = surface != state.pixels || surface->w != state.placement.displayWidth ||
                          surface->h != state.placement.displayHeight;
     if (resized) {
+        keepPixelsPrivate(surface->pixels);  // a new surface is a new segment on X11
         state.pixels = surface;
         state.placement = display::fitPicture(surface->w, surface->h);
         if (state.shadow) SDL_FreeSurface(state.shadow);

@@ -1,30 +1,24 @@
 // The video side of the SDL2 window front end as its other pieces see it:
-// the window and its pacing (front_end.cpp), the two ways of drawing the
-// frame into it (surface_path.cpp, renderer_path.cpp; what changed in the
-// frame comes from DOS/frontend/frame_changes.h), the surface path's
-// scaling of the changes (changes.cpp, scale.cpp), and the display of programs that never call retrace()
-// (retrace_display.cpp). Only DOS/sdl/*.cpp and the front end's own tests include
-// this header.
+// the window (window.cpp), the two ways of drawing the frame into it
+// (surface_path.cpp, renderer_path.cpp; what changed in the frame comes
+// from DOS/frontend/frame_changes.h), the surface path's scaling of the
+// changes (changes.cpp, scale.cpp) and the window's pixels kept private
+// (private_pixels.cpp). Only DOS/sdl/*.cpp and the front end's own tests
+// include this header.
 //
-// Threads: the program's thread calls everything here; the retrace display
-// thread (retrace_display.cpp) draws too. Every SDL call of the front end is made
-// with the lock of lock() held, so the two never use SDL at the same time;
-// events are taken on the program's thread only.
+// Threads: everything here runs on the window thread (exchange.h), which
+// owns the window.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
-#include <mutex>
 
 #include "DOS/frontend/frame_changes.h"
 #include "DOS/frontend/frame_placement.h"
 #include "DOS/machine.h"
 
 namespace dos::sdl::video {
-
-// Held around every SDL call of the front end.
-std::mutex& lock();
 
 // The window, null while the machine is off.
 SDL_Window* handle();
@@ -73,7 +67,7 @@ bool pixelFormatOf(const SDL_PixelFormat* format, display::PixelFormat* pixel);
 
 // A way of drawing the frame into the window. Each draw shows what changed
 // since the last one: nothing, the changed parts, or all of it after
-// invalidate() or a change of the DAC. Called with lock() held.
+// invalidate() or a change of the DAC.
 struct Path {
     const char* name;
     void (*draw)(const uint8_t* frame, const uint8_t* dac);
@@ -91,7 +85,7 @@ extern const Path path;
 }  // namespace surface
 
 // An SDL renderer: the frame as a 320 x 200 texture scaled by the GPU,
-// presented in step with the display.
+// presented as soon as it is drawn (the program's retrace() paces it).
 namespace renderer {
 // Opens an accelerated renderer on `window`. With `softwareToo` false, one
 // that draws with the CPU (SDL's software renderer, Mesa's llvmpipe or
@@ -101,34 +95,12 @@ bool open(SDL_Window* window, bool softwareToo);
 extern const Path path;
 }  // namespace renderer
 
-// While on, every System V shared-memory segment the process creates (the
-// window's pixels, on X11) is readable and writable by its user alone
-// (private_pixels.cpp). On while the front end runs.
-void keepSharedMemoryPrivate(bool on);
-// shmget's `flags` with every permission but the user's reading and writing
-// taken away.
-int privateMode(int flags);
-
-// The display of programs that never call retrace() (retrace_display.cpp).
-namespace retrace {
-// Starts the display thread, which shows each snapshot through `show`
-// (called on that thread, without the lock).
-void start(void (*show)(const uint8_t* frame, const uint8_t* dac));
-// Stops it; the machine's interrupts must be stopped first.
-void stop();
-// The machine's vertical retrace hook (signal context): takes a snapshot
-// of the frame and the DAC, and wakes the display thread, when the program
-// has not presented for two display periods.
-void onVerticalRetrace();
-// Held while the program's thread presents or waits for the display: no
-// snapshot is taken meanwhile, and its end counts as a present.
-class Presenting {
-public:
-    Presenting();
-    ~Presenting();
-    Presenting(const Presenting&) = delete;
-    Presenting& operator=(const Presenting&) = delete;
-};
-}  // namespace retrace
+// Gives the shared-memory segment that holds `pixels` (the window surface's
+// on X11) to its owner alone, reading and writing; nothing when `pixels`
+// lie in no such segment (private_pixels.cpp).
+void keepPixelsPrivate(const void* pixels);
+// A segment's permission bits `mode` with all but the owner's reading and
+// writing taken away.
+int privateMode(int mode);
 
 }  // namespace dos::sdl::video

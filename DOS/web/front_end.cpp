@@ -120,7 +120,6 @@ const machine::FrontEnd frontEnd{
     .waitForKey = waitForKeyHook,
     .speakerChanged = speakerHook,
     .mouseCursorChanged = mouseCursorHook,
-    .verticalRetrace = nullptr,
     .sleepUntil = nullptr,
 };
 
