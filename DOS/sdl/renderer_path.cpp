@@ -1,8 +1,15 @@
 // The renderer path, for machines with a GPU: the 320 x 200 frame as a
 // streaming texture (only its changed rows uploaded), scaled by the GPU with
-// sharp pixels into the 4:3 area, black bands around it, each picture
-// presented in step with the display (vsync). The CPU then only converts
-// the changed rows through the DAC.
+// sharp pixels into the 4:3 area, black bands around it. The CPU then only
+// converts the changed rows through the DAC.
+//
+// Each picture is presented as soon as it is drawn, without waiting for the
+// display's vertical blank (vsync off, whatever SDL_HINT_RENDER_VSYNC says):
+// the program's retrace() already paces the pictures at 70 a second, and a
+// wait in SDL_RenderPresent would hold up the window thread, its events and
+// the next picture. (Where SDL cannot wait for the blank, it stands in for
+// it by sleeping in SDL_RenderPresent until the display's next refresh:
+// some 13 ms of every 14 under Xvfb.)
 //
 // The texture is drawn as two triangles whose texture coordinates put each
 // window pixel on the frame pixel the surface path draws there (area column
@@ -33,10 +40,6 @@ struct Renderer {
     SDL_Window* window = nullptr;
     SDL_Renderer* handle = nullptr;
     SDL_Texture* texture = nullptr;
-    // An OpenGL context can be current on one thread only: it is let go
-    // after each draw, since the program's thread and the retrace display
-    // thread both draw.
-    bool openGl = false;
     display::FramePlacement placement;
     bool stale = true;  // the window needs the picture presented again
     display::ShownFrame shown{display::ARGB8888};  // what the texture holds, as texels
@@ -61,10 +64,6 @@ bool drawsWithCpu(SDL_Renderer* renderer) {
     for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
         if (std::strstr(description, software)) return true;
     return false;
-}
-
-void letContextGo() {
-    if (state.openGl) SDL_GL_MakeCurrent(state.window, nullptr);
 }
 
 // Uploads rows [first, end) of texels to the texture.
@@ -139,7 +138,6 @@ void draw(const uint8_t* frame, const uint8_t* dac) {
     SDL_RenderClear(state.handle);
     drawArea();
     SDL_RenderPresent(state.handle);
-    letContextGo();
     state.stale = false;
 }
 
@@ -151,7 +149,6 @@ void close() {
     state.texture = nullptr;
     state.handle = nullptr;
     state.window = nullptr;
-    state.openGl = false;
     state.placement = {};
     state.shown = display::ShownFrame{display::ARGB8888};
     state.stale = true;
@@ -163,12 +160,10 @@ const display::FramePlacement& placement() { return state.placement; }
 
 bool open(SDL_Window* window, bool softwareToo) {
     close();
-    state.handle = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    state.handle = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!state.handle) return false;
     state.window = window;
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(state.handle, &info);
-    state.openGl = info.name && std::strncmp(info.name, "opengl", 6) == 0;
+    SDL_RenderSetVSync(state.handle, 0);
     if (!softwareToo && drawsWithCpu(state.handle)) {
         close();
         SDL_SetError("the only renderer draws with the CPU");
@@ -184,7 +179,6 @@ bool open(SDL_Window* window, bool softwareToo) {
     SDL_UpdateTexture(state.texture, nullptr, black.data(), TEXTURE_WIDTH * static_cast<int>(sizeof(uint32_t)));
     SDL_SetTextureScaleMode(state.texture, SDL_ScaleModeNearest);
     SDL_SetTextureBlendMode(state.texture, SDL_BLENDMODE_NONE);
-    letContextGo();
     return true;
 }
 

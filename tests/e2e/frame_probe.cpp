@@ -9,16 +9,19 @@
 //     colour) on stdout as soon as the fill is done. Between fills it only
 //     polls kbhit(), only reads the tick count through a volatile pointer,
 //     or only computes, without calling the machine at all.
-//   frame_probe pattern
+//   frame_probe pattern kbhit|getch|clock|compute|delay|retrace SECONDS
 //     Draws a pattern in which every frame pixel differs from its
 //     neighbours, in a palette of 256 different colours, prints "drawn",
-//     and polls kbhit() until ESC or a quit request.
+//     and then for SECONDS seconds only polls kbhit(), waits in getch() (a
+//     key ends it early), reads the tick count, computes, sleeps in
+//     dos::delay() or calls retrace().
 // Exits with status 0.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 
 #include "DOS/dos.h"
 #include "DOS/sdl.h"
@@ -90,7 +93,7 @@ int steps(const char* how, int count) {
     return 0;
 }
 
-int pattern() {
+int pattern(const char* how, int seconds) {
     for (int i = 0; i < 256; ++i) {
         const uint8_t rgb[3] = {static_cast<uint8_t>(i & 63), static_cast<uint8_t>((i >> 2) & 63),
                                 static_cast<uint8_t>(63 - (i & 63))};
@@ -100,24 +103,45 @@ int pattern() {
         for (int x = 0; x < 320; ++x) frame()[y * 320 + x] = static_cast<uint8_t>(x + 64 * (y % 4));
     std::printf("drawn\n");
     std::fflush(stdout);
-    for (;;)
-        if (dos::kbhit() && dos::getch() == 27) return 0;
+    const double until = now() + seconds;
+    if (std::strcmp(how, "kbhit") == 0) {
+        waitPollingKeyboard(until);
+    } else if (std::strcmp(how, "getch") == 0) {
+        dos::getch();
+    } else if (std::strcmp(how, "clock") == 0) {
+        waitReadingClock(seconds * 182 / 10);
+    } else if (std::strcmp(how, "compute") == 0) {
+        waitComputing(until);
+    } else if (std::strcmp(how, "delay") == 0) {
+        dos::delay(static_cast<unsigned>(seconds) * 1000);
+    } else {
+        while (now() < until) dos::retrace();
+    }
+    return 0;
+}
+
+bool oneOf(const char* word, std::initializer_list<const char*> words) {
+    for (const char* w : words)
+        if (std::strcmp(word, w) == 0) return true;
+    return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool stepped = argc == 3 && (std::strcmp(argv[1], "kbhit") == 0 || std::strcmp(argv[1], "clock") == 0 ||
-                                       std::strcmp(argv[1], "compute") == 0);
-    if (!stepped && !(argc == 2 && std::strcmp(argv[1], "pattern") == 0)) {
-        std::fprintf(stderr, "usage: frame_probe kbhit|clock|compute STEPS | frame_probe pattern\n");
+    const bool stepped = argc == 3 && oneOf(argv[1], {"kbhit", "clock", "compute"});
+    const bool still = argc == 4 && std::strcmp(argv[1], "pattern") == 0 &&
+                       oneOf(argv[2], {"kbhit", "getch", "clock", "compute", "delay", "retrace"});
+    if (!stepped && !still) {
+        std::fprintf(stderr, "usage: frame_probe kbhit|clock|compute STEPS | "
+                             "frame_probe pattern kbhit|getch|clock|compute|delay|retrace SECONDS\n");
         return 2;
     }
     dos::sdl::powerOn("frame_probe");
     setMode13h();
     int status = 0;
     try {
-        status = stepped ? steps(argv[1], std::atoi(argv[2])) : pattern();
+        status = stepped ? steps(argv[1], std::atoi(argv[2])) : pattern(argv[2], std::atoi(argv[3]));
     } catch (const dos::QuitRequest&) {
     }
     dos::sdl::powerOff();

@@ -4,6 +4,8 @@
 #
 # The frame fills the largest 4:3 area of the window, centred, each frame row
 # 1.2 times as tall as a column is wide; the rest of the window is black.
+# Area column c shows frame column c * 320 // width, row r frame row
+# r * 200 // height, as the front ends draw it (DOS/frontend/frame_placement).
 # The DAC holds 6 bits a component, widened to 8 bits on the screen.
 #
 # Usage from bash: geometry.py WIDTH HEIGHT FX FY [FX FY ...]
@@ -11,21 +13,29 @@
 import sys
 
 FRAME_WIDTH, FRAME_HEIGHT = 320, 200
-SHOWN_HEIGHT = 240  # the 200 rows at 4:3
-ROW_ASPECT = SHOWN_HEIGHT / FRAME_HEIGHT  # 1.2
+
+
+def area(width, height):
+    """(left, top, area width, area height) of the frame's 4:3 area, in whole pixels."""
+    if width * 3 >= height * 4:
+        w, h = height * 4 // 3, height
+    else:
+        w, h = width, width * 3 // 4
+    return (width - w) // 2, (height - h) // 2, w, h
 
 
 def frame_area(width, height):
     """(left, top, scale) of the frame's area in a width x height window."""
-    scale = min(width / FRAME_WIDTH, height / SHOWN_HEIGHT)
-    return (width - FRAME_WIDTH * scale) / 2, (height - SHOWN_HEIGHT * scale) / 2, scale
+    left, top, w, _ = area(width, height)
+    return left, top, w / FRAME_WIDTH
 
 
 def window_point(width, height, fx, fy):
     """The window pixel at the middle of frame pixel (fx, fy)."""
-    left, top, scale = frame_area(width, height)
-    return (int(left + (fx + 0.5) * scale),
-            int(top + (fy + 0.5) * scale * ROW_ASPECT))
+    left, top, w, h = area(width, height)
+    first, end = (fx * w + FRAME_WIDTH - 1) // FRAME_WIDTH, ((fx + 1) * w + FRAME_WIDTH - 1) // FRAME_WIDTH
+    upper, lower = (fy * h + FRAME_HEIGHT - 1) // FRAME_HEIGHT, ((fy + 1) * h + FRAME_HEIGHT - 1) // FRAME_HEIGHT
+    return left + (first + end - 1) // 2, top + (upper + lower - 1) // 2
 
 
 def shown(value):
