@@ -65,6 +65,34 @@ uint32_t* countInMemory() {
     return reinterpret_cast<uint32_t*>(addressSpace + BDA_TICKS);
 }
 
+#if defined(__SANITIZE_THREAD__)
+#define DOS_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define DOS_THREAD_SANITIZER 1
+#endif
+#endif
+
+#ifdef DOS_THREAD_SANITIZER
+// ThreadSanitizer's annotation of a race a program is meant to have: a
+// program's volatile read of the count against the interrupt thread's
+// store is the PC's own contract (ARCHITECTURE.md), so a sanitizer build
+// reports the races that are not.
+extern "C" void AnnotateBenignRaceSized(const char* file, int line, const volatile void* address, size_t size,
+                                        const char* description);
+#endif
+
+void declareTheCountsRace() {
+#ifdef DOS_THREAD_SANITIZER
+    static const bool declared = [] {
+        AnnotateBenignRaceSized(__FILE__, __LINE__, countInMemory(), sizeof(uint32_t),
+                                "the BIOS tick count under the timer interrupt");
+        return true;
+    }();
+    (void)declared;
+#endif
+}
+
 }  // namespace
 
 int64_t nowNanos() {
@@ -86,6 +114,7 @@ int64_t nextTickNanos() {
 }
 
 void storeTicks() {
+    declareTheCountsRace();
     const std::lock_guard<std::recursive_mutex> hold(tickLock);
     uint32_t count = currentTicks();
     if constexpr (std::endian::native == std::endian::big) count = __builtin_bswap32(count);  // little-endian, as on a PC

@@ -35,6 +35,7 @@ void PictureHandOver::reset() {
     filling_ = 0;
     ready_.store(1);
     holding_ = 2;
+    buffers_[holding_] = Picture{};  // black until the first picture comes
 }
 
 bool PictureHandOver::offer(const uint8_t* frame, const uint8_t* dac) {

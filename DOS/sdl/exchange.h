@@ -33,7 +33,8 @@ struct Picture {
 // exchange swaps it with either side's.
 class PictureHandOver {
 public:
-    // Forgets every picture; neither thread may use it meanwhile.
+    // Forgets every picture (the window holds a black one); neither thread
+    // may use it meanwhile.
     void reset();
     // The program's thread: hands over `frame` (its first FRAME_SIZE bytes)
     // and `dac`, unless they are what it handed over last. True when it did.

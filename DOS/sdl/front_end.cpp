@@ -11,7 +11,6 @@
 // without presenting has its frame handed over by the poll.
 #include "DOS/sdl.h"
 
-#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -31,9 +30,15 @@ namespace {
 
 using exchange::nowNanos;
 
-// A program that neither presented nor waited in the front end for this
-// long is quiet: its polls hand its frame over, or else the window reads it.
+// A program that neither presented, polled nor waited in the front end for
+// this long is quiet: its polls hand its frame over, and when the polls stop
+// too, the window reads the frame itself once a refresh.
 constexpr int64_t QUIET_NANOS = 2 * REFRESH_PERIOD_NANOS;
+// But a program that has just powered on, presented or waited is given
+// this long to present again, however slow its pass (its start, a sanitizer
+// build): a program that presents has its picture shown by retrace() and
+// its frame never read from another thread.
+constexpr int64_t PASS_GRACE_NANOS = 250'000'000;
 // Waits look at a quit request this often (a signal handler cannot wake them).
 constexpr int64_t QUIT_CHECK_NANOS = 100'000'000;
 
@@ -63,7 +68,7 @@ void pumpHook() {
     const int64_t now = nowNanos();
     // A program that polls without presenting: its frame as it stands. The
     // window reads it only if the polls stop as well.
-    if (now - std::max(program.lastHandOver, program.lastWaitEnd) >= QUIET_NANOS)
+    if (now - program.lastHandOver >= QUIET_NANOS && now - program.lastWaitEnd >= PASS_GRACE_NANOS)
         handOver(now, now + QUIET_NANOS + REFRESH_PERIOD_NANOS);
 }
 
@@ -74,7 +79,7 @@ void presentHook() {
     }
     const int64_t now = nowNanos();
     const int64_t due = exchange::input.beginRefresh(now);
-    handOver(now, due + QUIET_NANOS);
+    handOver(now, due + PASS_GRACE_NANOS);
     exchange::input.waitForRefresh();
     program.lastWaitEnd = nowNanos();
     exchange::input.deliver();
@@ -93,12 +98,12 @@ void waitForKeyHook() {
     }
     const int64_t now = nowNanos();
     program.lastWaitEnd = now;
-    exchange::requests.quietUntil.store(now + QUIET_NANOS);
+    exchange::requests.quietUntil.store(now + PASS_GRACE_NANOS);
     exchange::wakeWindow();  // it waited for no time of ours meanwhile
 }
 
 void sleepUntilHook(int64_t deadline) {
-    if (!program.detached) handOver(nowNanos(), deadline + QUIET_NANOS);
+    if (!program.detached) handOver(nowNanos(), deadline + PASS_GRACE_NANOS);
     // sleep_until sleeps again after an interrupted sleep until the deadline.
     using Clock = std::chrono::steady_clock;
     std::this_thread::sleep_until(
@@ -147,22 +152,28 @@ void powerOn(const char* title, const WindowOptions& options, const WindowIcon* 
     // Routed before anything slow starts, so that none comes while the
     // default action would still end the program.
     host::routeQuitRequests();
-    machine::powerOn(&frontEnd);
-    const int64_t now = nowNanos();
     exchange::pictures.reset();
-    exchange::input.reset(now);
     exchange::requests.stop.store(false);
-    exchange::requests.cursorShown.store(machine::mouseCursorShown());
+    exchange::requests.cursorShown.store(false);
     exchange::requests.speakerChanged.store(false);
+    exchange::requests.quietUntil.store(INT64_MAX);  // nothing to read while the window opens
     speaker::set(false, 0);
-    program = Program{true, false, 0, now};
-    handOver(now, now + QUIET_NANOS);  // the power-on picture, shown first
+    program = Program{true, false, 0, 0};
     std::string problem;
     if (!window::open(title, options, icon, &problem)) {
         std::fprintf(stderr, "%s: cannot open a window: %s\n", host::programName(), problem.c_str());
         powerOff();
         std::exit(1);
     }
+    // The machine starts once the window is up, so that the program's first
+    // pass, its first look at the mouse and at the clock come after the
+    // window's own start, however long that took.
+    machine::powerOn(&frontEnd);
+    const int64_t now = nowNanos();
+    exchange::input.reset(now);
+    program.lastWaitEnd = now;
+    exchange::requests.cursorShown.store(machine::mouseCursorShown());
+    handOver(now, now + PASS_GRACE_NANOS);  // the power-on picture
     // powerOn cleared the quit request; a signal that came before stays.
     if (host::quitRequestsReceived() > 0) machine::requestQuit();
 }
