@@ -45,8 +45,10 @@
 namespace dos::sdl {
 namespace {
 
-// Room left above the window for the title bar a window manager adds.
+// Room left above the window for the title bar a window manager adds, until
+// it tells the frame's size; and how long that is waited for.
 constexpr int TITLE_BAR_ROOM = 48;
+constexpr int64_t FRAME_WAIT_NANOS = 2'000'000'000;
 
 // The hints the window sets for itself, put back as the program had them
 // when the window closes.
@@ -62,6 +64,9 @@ struct Window {
     bool cursorShown = true;            // SDL's pointer, as last set
     bool redraw = false;                // the picture held is to be drawn
     int64_t lastRead = 0;               // when the window last read the frame itself
+    SDL_Rect usable{};                  // the display's usable area
+    bool framePending = false;          // the window manager's frame is still to fit in it
+    int64_t fitUntil = 0;               // after which it is not waited for
     std::string programsHints[HINT_COUNT];
     bool programHad[HINT_COUNT] = {};
 };
@@ -162,6 +167,30 @@ void showCursor(bool shown) {
     state.cursorShown = shown;
 }
 
+// Brings the window and the frame the window manager put around it within
+// the display's usable area: smaller if need be, and centred there. False
+// while the window manager has not told the frame's size yet.
+bool fitFrame() {
+    const SDL_Rect& usable = state.usable;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(state.handle, &top, &left, &bottom, &right) != 0 ||
+        top + left + bottom + right == 0)
+        return false;
+    int width = 0, height = 0, x = 0, y = 0;
+    SDL_GetWindowSize(state.handle, &width, &height);
+    SDL_GetWindowPosition(state.handle, &x, &y);
+    const int roomX = usable.w - left - right, roomY = usable.h - top - bottom;
+    if (x - left >= usable.x && y - top >= usable.y && x + width + right <= usable.x + usable.w &&
+        y + height + bottom <= usable.y + usable.h)
+        return true;
+    const int fittedWidth = std::clamp(width, MIN_WINDOW_WIDTH, std::max(roomX, MIN_WINDOW_WIDTH));
+    const int fittedHeight = std::clamp(height, MIN_WINDOW_HEIGHT, std::max(roomY, MIN_WINDOW_HEIGHT));
+    if (fittedWidth != width || fittedHeight != height) SDL_SetWindowSize(state.handle, fittedWidth, fittedHeight);
+    SDL_SetWindowPosition(state.handle, usable.x + left + std::max(roomX - fittedWidth, 0) / 2,
+                          usable.y + top + std::max(roomY - fittedHeight, 0) / 2);
+    return true;
+}
+
 bool openWindow(const char* title, const WindowOptions& options, const WindowIcon* icon) {
     saveHints();
     // The quit signals go to the machine, not into SDL's event queue.
@@ -176,14 +205,17 @@ bool openWindow(const char* title, const WindowOptions& options, const WindowIco
     if (wake == static_cast<uint32_t>(-1)) return false;
     exchange::setWakeEvent(wake);
 
-    // The window fits the display it opens on, title bar included.
+    // The window fits the usable area (without panels and task bars) of
+    // the display it opens on, with room for a title bar; once shown, with
+    // the frame the window manager gave it (fitFrame).
     int width = options.width, height = options.height;
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    const bool fit = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+    if (fit) {
         window::fitToDisplay(usable.w, usable.h, &width, &height);
         x = usable.x + std::max(usable.w - width, 0) / 2;
-        y = usable.y + std::min(TITLE_BAR_ROOM, usable.h) + std::max(usable.h - TITLE_BAR_ROOM - height, 0) / 2;
+        y = usable.y + std::max(usable.h - TITLE_BAR_ROOM - height, 0) / 2;
     }
     // Hidden until the drawing path is chosen.
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
@@ -195,6 +227,11 @@ bool openWindow(const char* title, const WindowOptions& options, const WindowIco
     if (icon) setIcon(*icon);
     SDL_SetWindowMinimumSize(state.handle, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
     SDL_ShowWindow(state.handle);
+    // The window manager tells the frame's size when it has framed the
+    // window, some events later.
+    state.usable = usable;
+    state.fitUntil = exchange::nowNanos() + FRAME_WAIT_NANOS;
+    state.framePending = fit && !options.fullScreen;
     SDL_StopTextInput();  // keys are read as key presses, never as composed text
     showCursor(exchange::requests.cursorShown.load());
     input::reset();
@@ -238,6 +275,11 @@ void handle(const SDL_Event& event) {
     if (event.type == exchange::wakeEvent()) {
         exchange::wakeTaken();
         return;
+    }
+    // The window manager may place the window again once it has framed it.
+    if (state.framePending && event.type == SDL_WINDOWEVENT) {
+        fitFrame();
+        state.framePending = exchange::nowNanos() < state.fitUntil;
     }
     input::handleEvent(event);
 }

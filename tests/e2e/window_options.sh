@@ -92,4 +92,58 @@ expect_size 960x720
 check_window alt-enter-back "$menu"
 stop_game "--fullscreen"
 
-echo "window options: --window, --fullscreen, F11, Alt+Enter and the icon as expected"
+# --- a small screen: the window, title bar included, within its usable area --------
+kill "$wm_pid" 2>/dev/null || true
+wait "$wm_pid" 2>/dev/null || true
+stop_xvfb
+xvfb_screen=1024x600x24
+start_xvfb
+jwm >"$work/wm.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 50); do  # the window manager's tray takes its part of the screen
+    xprop -root _NET_WORKAREA 2>/dev/null | grep -q '=' && break
+    sleep 0.2
+done
+read -r area_x area_y area_w area_h < <(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,/ /g' | awk '{ print $1, $2, $3, $4 }')
+[ -n "$area_h" ] || fail "no usable area on the small screen: $(xprop -root _NET_WORKAREA)"
+
+# The window of `asked` (WIDTHxHEIGHT) fits the usable area with its frame.
+expect_within_area() {
+    local asked=$1 WIDTH HEIGHT X Y left right top bottom i
+    for i in $(seq 50); do  # the frame extents come once the window manager framed it
+        xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '=' && break
+        sleep 0.2
+    done
+    sleep 0.5
+    # (xdotool's position of a framed window counts the frame twice.)
+    X=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ { print $4 }')
+    Y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ { print $4 }')
+    WIDTH=$(xwininfo -id "$window" | awk '/Width:/ { print $2 }')
+    HEIGHT=$(xwininfo -id "$window" | awk '/Height:/ { print $2 }')
+    read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')
+    (( WIDTH <= ${asked%x*} && HEIGHT <= ${asked#*x} )) || fail "$asked: the window is ${WIDTH}x${HEIGHT}, larger than asked"
+    (( X - left >= area_x && Y - top >= area_y && X + WIDTH + right <= area_x + area_w &&
+       Y + HEIGHT + bottom <= area_y + area_h )) ||
+        fail "$asked: the window at ${X},${Y} ${WIDTH}x${HEIGHT} with frame $left $right $top $bottom is not within the usable area $area_x,$area_y ${area_w}x${area_h}"
+    size="${WIDTH}x${HEIGHT}"
+}
+
+game_arguments=()
+start_game "$source"
+expect_within_area 960x720
+check_window small-default "$menu"
+stop_game "the default window on a small screen"
+
+game_arguments=(--window 16384x16384)
+start_game "$source"
+expect_within_area 16384x16384
+check_window small-huge "$menu"
+clamped=$size
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key F11
+expect_size 1024x600
+xdotool key F11
+expect_size "$clamped"
+stop_game "--window 16384x16384 on a small screen"
+
+echo "window options: --window, --fullscreen, F11, Alt+Enter, the icon and a small screen as expected"
