@@ -24,16 +24,12 @@
 // The display: the picture a program sees in the window is its frame
 // (A000:0000) through the DAC, whatever the program does. A program that
 // calls retrace() is paced by it: the frame is shown there and the call
-// returns at the next display refresh (70 a second, as mode 13h), and
-// getch() keeps showing the frame while it waits. A program that never calls
-// retrace(), polling kbhit(), reading the tick count or only computing, has
-// its frame shown all the same: the display refresh, like the timer an
-// interrupt of the program's thread, takes a copy of the frame and the DAC
-// once two refreshes have passed without a retrace() and hands it to a
-// thread of the front end that draws it, so the window lags such a program
-// by at most about three refreshes (43 ms). The frame is read only on the
-// program's thread, so a half-drawn frame is shown as a DOS program's would
-// be, and no data race. The headless front end shows nothing and retrace()
+// returns at the display's next refresh (70 a second, as mode 13h; in the
+// window sooner when input comes, but never more than once a refresh), and
+// getch() keeps showing the frame while it waits. A program that never
+// calls retrace(), polling kbhit(), reading the tick count or only
+// computing, has its frame shown all the same, at the display's rate
+// (DOS/sdl.h says how). The headless front end shows nothing and retrace()
 // returns at once.
 //
 // Quitting: when the user closes the window, or the process receives SIGINT

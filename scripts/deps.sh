@@ -10,7 +10,7 @@ case "$profile" in
   play)  packages=("${common[@]}") ;;
   test)  packages=("${common[@]}" libgtest-dev xvfb xdotool imagemagick x11-utils
                    python3-pil netpbm x11-xkb-utils xkb-data jwm) ;;
-  bench) packages=("${common[@]}" libbenchmark-dev libstb-dev libsdl2-image-dev
+  bench) packages=("${common[@]}" libbenchmark-dev libstb-dev libsdl2-image-dev libxtst-dev libxdamage-dev
                    xvfb xdotool imagemagick linux-perf valgrind python3-pil) ;;
   package) packages=("${common[@]}" dpkg-dev lintian desktop-file-utils appstream man-db
                    xvfb xdotool imagemagick x11-utils python3-pil) ;;

@@ -217,6 +217,17 @@ program_pid=""
 [ "$exit_status" = 0 ] || fail "showpic in a window: status $exit_status after ESC, expected 0"
 [ ! -s "$work/err" ] || fail "showpic in a window: stderr $(cat "$work/err")"
 
+# --- the window front end's ways of ending, built on the package --------------------
+
+# A program with a shmget of its own, exit() after power-on, a return from
+# main without power-off, a forked child, SDL and signals set up by the
+# program (tests/e2e/lifecycle.sh says what each must do).
+g++ -std=c++17 -Wall -Wextra -Werror -o "$work/power_probe" "$source/tests/e2e/power_probe.cpp" \
+    $(pkg-config --cflags --libs nurv-sdl) 2>"$work/pc.log" ||
+    fail "power_probe against the package failed to build: $(cat "$work/pc.log")"
+bash "$source/tests/e2e/lifecycle.sh" "$build" "$source" "$work/power_probe" >"$work/lifecycle.log" 2>&1 ||
+    fail "the window front end through the package: $(tail -n 3 "$work/lifecycle.log")"
+
 # --- add_subdirectory from an outside project ----------------------------------------
 
 mkdir -p "$work/outside"
