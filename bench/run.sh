@@ -113,3 +113,6 @@ source=$src
 start_xvfb
 "$out/bench_startup"
 stop_xvfb
+
+# Input latency in the window, on an Xvfb of its own (bench/latency.sh).
+bash bench/latency.sh

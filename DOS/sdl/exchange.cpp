@@ -2,17 +2,12 @@
 // (exchange.h).
 #include "DOS/sdl/exchange.h"
 
-#include <SDL.h>
-
 #include <chrono>
 #include <cstring>
 #include <utility>
 
 namespace dos::sdl::exchange {
 namespace {
-
-std::atomic<uint32_t> wakeEventType{0};
-std::atomic<bool> wakePosted{false};
 
 std::chrono::steady_clock::time_point at(int64_t nanos) {
     using Clock = std::chrono::steady_clock;
@@ -142,22 +137,5 @@ void InputChannel::waitForInput(int64_t until) {
         arrived_.wait_until(hold, at(until));
     woken_ = false;
 }
-
-void setWakeEvent(uint32_t eventType) {
-    wakePosted.store(false);
-    wakeEventType.store(eventType);
-}
-
-uint32_t wakeEvent() { return wakeEventType.load(); }
-
-void wakeWindow() {
-    const uint32_t type = wakeEventType.load();
-    if (type == 0 || wakePosted.exchange(true)) return;
-    SDL_Event event{};
-    event.type = type;
-    if (SDL_PushEvent(&event) != 1) wakePosted.store(false);
-}
-
-void wakeTaken() { wakePosted.store(false); }
 
 }  // namespace dos::sdl::exchange

@@ -5,9 +5,8 @@
 // include this header.
 //
 // The program's thread is the one that powered the machine on: it alone
-// calls into the machine. The window thread owns the window and makes every
-// SDL call of the front end but one, SDL_PushEvent (made from any thread,
-// as SDL allows), by which the program's thread wakes it.
+// calls into the machine. The window thread owns the window and makes the
+// front end's SDL calls; the program's thread wakes it through wake.h.
 #pragma once
 
 #include <atomic>
@@ -100,8 +99,8 @@ private:
     RefreshPacer pacer_;
 };
 
-// The program's requests to the window thread, each taken when the window
-// wakes.
+// The program's requests to the window thread, each set before the program
+// wakes it (wake.h) and taken when it wakes.
 struct WindowRequests {
     std::atomic<bool> stop{false};            // close the window and end the thread
     std::atomic<bool> cursorShown{false};     // the driver's pointer: the system pointer shown
@@ -111,15 +110,6 @@ struct WindowRequests {
     // itself (nanoseconds; INT64_MAX while it waits for a key).
     std::atomic<int64_t> quietUntil{0};
 };
-
-// Every program's request is given before the window is woken for it.
-void wakeWindow();
-// The window thread: the wake-up was seen; the next wakeWindow posts again.
-// `eventType` is the SDL event type the wake comes as (0 before the window
-// thread registered one: no wake is posted).
-void setWakeEvent(uint32_t eventType);
-uint32_t wakeEvent();
-void wakeTaken();
 
 extern PictureHandOver pictures;
 extern InputChannel input;

@@ -23,6 +23,7 @@
 #include "DOS/sdl/host.h"
 #include "DOS/sdl/pacing.h"
 #include "DOS/sdl/speaker.h"
+#include "DOS/sdl/wake.h"
 #include "DOS/sdl/window.h"
 
 namespace dos::sdl {
@@ -56,7 +57,7 @@ Program program;
 // itself before `quietUntil`.
 void handOver(int64_t now, int64_t quietUntil) {
     exchange::requests.quietUntil.store(quietUntil);
-    if (exchange::pictures.offer(machine::vgaWindow(), machine::dac())) exchange::wakeWindow();
+    if (exchange::pictures.offer(machine::vgaWindow(), machine::dac())) wake::window();
     program.lastHandOver = now;
 }
 
@@ -99,7 +100,7 @@ void waitForKeyHook() {
     const int64_t now = nowNanos();
     program.lastWaitEnd = now;
     exchange::requests.quietUntil.store(now + PASS_GRACE_NANOS);
-    exchange::wakeWindow();  // it waited for no time of ours meanwhile
+    wake::window();  // it waited for no time of ours meanwhile
 }
 
 void sleepUntilHook(int64_t deadline) {
@@ -115,13 +116,13 @@ void speakerHook() {
     if (program.detached) return;
     speaker::set(machine::speakerOn(), machine::speakerFrequencyMilliHz());
     exchange::requests.speakerChanged.store(true);
-    exchange::wakeWindow();
+    wake::window();
 }
 
 void mouseCursorHook(bool shown) {
     if (program.detached) return;
     exchange::requests.cursorShown.store(shown);
-    exchange::wakeWindow();
+    wake::window();
 }
 
 const machine::FrontEnd frontEnd{pumpHook,    presentHook,     waitForKeyHook, speakerHook,

@@ -41,6 +41,7 @@
 #include "DOS/sdl/pacing.h"
 #include "DOS/sdl/speaker.h"
 #include "DOS/sdl/video.h"
+#include "DOS/sdl/wake.h"
 
 namespace dos::sdl {
 namespace {
@@ -201,9 +202,6 @@ bool openWindow(const char* title, const WindowOptions& options, const WindowIco
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (!startVideo()) return false;
     state.videoStarted = true;
-    const uint32_t wake = SDL_RegisterEvents(1);
-    if (wake == static_cast<uint32_t>(-1)) return false;
-    exchange::setWakeEvent(wake);
 
     // The window fits the usable area (without panels and task bars) of
     // the display it opens on, with room for a title bar; once shown, with
@@ -221,7 +219,7 @@ bool openWindow(const char* title, const WindowOptions& options, const WindowIco
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
     if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     state.handle = SDL_CreateWindow(title, x, y, width, height, flags);
-    if (!state.handle) return false;
+    if (!state.handle || !wake::open(state.handle)) return false;
     state.path = choosePath(options.drawing ? options.drawing : SDL_getenv("NURV_VIDEO"));
     if (!state.path) return false;
     if (icon) setIcon(*icon);
@@ -241,14 +239,11 @@ bool openWindow(const char* title, const WindowOptions& options, const WindowIco
 
 void closeWindow() {
     speaker::close();
+    wake::close();
     if (state.path) state.path->close();
     state.path = nullptr;
     if (state.handle) SDL_DestroyWindow(state.handle);  // frees its surface too
     state.handle = nullptr;
-    if (const uint32_t wake = exchange::wakeEvent()) {
-        exchange::setWakeEvent(0);
-        SDL_FlushEvent(wake);  // none of them is left for a program that reads SDL's events
-    }
     if (state.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     state.videoStarted = false;
     restoreHints();
@@ -272,10 +267,7 @@ int waitMilliseconds() {
 }
 
 void handle(const SDL_Event& event) {
-    if (event.type == exchange::wakeEvent()) {
-        exchange::wakeTaken();
-        return;
-    }
+    if (wake::isWakeUp(event)) return;
     // The window manager may place the window again once it has framed it.
     if (state.framePending && event.type == SDL_WINDOWEVENT) {
         fitFrame();
@@ -324,7 +316,7 @@ void run(const char* title, const WindowOptions& options, const WindowIcon* icon
         showPicture();
         if (exchange::requests.stop.load()) break;
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, waitMilliseconds())) {
+        if (wake::wait(&event, waitMilliseconds())) {
             handle(event);
             while (SDL_PollEvent(&event)) handle(event);
         }
@@ -409,7 +401,7 @@ bool open(const char* title, const WindowOptions& options, const WindowIcon* ico
 void close() {
     if (!thread.thread) return;
     exchange::requests.stop.store(true);
-    exchange::wakeWindow();
+    wake::window();
     thread.thread->join();
     delete thread.thread;
     thread.thread = nullptr;
