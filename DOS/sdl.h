@@ -43,9 +43,10 @@
 // shares the parent's window and its connection to the display, which it
 // must leave alone: it may compute, read the clock (which runs on in the
 // child), use memory and ports, exec another program, and end with exit()
-// or powerOff(), neither of which touches the parent's window. Nothing of
-// it reaches the window: retrace() only keeps the pace, kbhit() finds no
-// key, getch() waits for a quit request (a signal), the speaker is silent.
+// or powerOff(), neither of which touches the parent's window; it must not
+// power on again (SDL's state in it is the parent's). Nothing of it reaches
+// the window: retrace() only keeps the pace, kbhit() finds no key, getch()
+// waits for a quit request (a signal), the speaker is silent.
 #pragma once
 
 #include <cstdint>

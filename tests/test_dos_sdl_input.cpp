@@ -235,7 +235,7 @@ TEST_F(KeyEvents, PressesAreReadInOrderAndReleasesAreNot) {
 class MouseEvents : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
         dos::sdl::powerOn("mouse test");
     }
     void TearDown() override { dos::sdl::powerOff(); }
