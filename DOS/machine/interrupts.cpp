@@ -42,6 +42,7 @@ struct Interrupts {
     // Owned here, but left unjoined and undestroyed in a forked child, which
     // has no such thread (see onFork).
     std::thread* thread = nullptr;
+    std::thread* parentsThread = nullptr;  // in a forked child, the parent's
     std::mutex lock;                // guards the two flags below
     std::condition_variable wake;
     bool stopping = false;
@@ -96,7 +97,9 @@ void startThread() {
 void onFork() {
     if (!interrupts.running) return;
     interrupts.running = false;
-    interrupts.thread = nullptr;  // the parent's; nothing to join here
+    // The parent's: nothing to join here; kept where a leak checker sees it.
+    interrupts.parentsThread = interrupts.thread;
+    interrupts.thread = nullptr;
     new (&interrupts.lock) std::mutex();
     new (&interrupts.wake) std::condition_variable();
     startThread();

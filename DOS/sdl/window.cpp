@@ -77,6 +77,7 @@ Window state;
 // The thread and its start, between the program's thread and itself.
 struct Thread {
     std::thread* thread = nullptr;
+    std::thread* parentsThread = nullptr;  // in a forked child, the parent's
     std::mutex lock;
     std::condition_variable started;
     enum class State { starting, open, failed } state = State::starting;
@@ -309,6 +310,7 @@ void run(const char* title, const WindowOptions& options, const WindowIcon* icon
     thread.started.notify_all();
     if (!opened) {
         closeWindow();
+        SDL_TLSCleanup();
         return;
     }
     for (;;) {
@@ -322,6 +324,7 @@ void run(const char* title, const WindowOptions& options, const WindowIcon* icon
         }
     }
     closeWindow();
+    SDL_TLSCleanup();  // SDL's error buffer of this thread, which SDL did not start
 }
 
 struct Start {
@@ -408,7 +411,9 @@ void close() {
 }
 
 void forget() {
-    // The parent's thread object: never joined nor destroyed here.
+    // The parent's thread object: never joined nor destroyed here, and kept
+    // where a leak checker sees it.
+    thread.parentsThread = thread.thread;
     thread.thread = nullptr;
     new (&thread.lock) std::mutex();
     new (&thread.started) std::condition_variable();

@@ -36,8 +36,11 @@ for status in 0 1 3; do
     expect "$status" exit "$status"
     expect "$status" return "$status"
 done
-expect 0 fork-exit
-expect 0 fork-power-off
+# A child forked while the window thread runs holds that thread's memory
+# (SDL's data of it), which only that thread could free: a leak check of
+# the child would report it, so a sanitizer build checks these two without.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" expect 0 fork-exit
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" expect 0 fork-power-off
 expect 0 program-setup
 
 # The probe's segments in /proc/sysvipc/shm, "ID MODE" a line (the mode's

@@ -81,6 +81,10 @@ int forkChild(bool powerOff) {
     drawSomething();
     dos::retrace();
     std::fflush(stdout);
+    // The window thread idle when the process forks: under AddressSanitizer
+    // a child inherits the sanitizer's allocator lock held by any thread
+    // that was allocating, and its first allocation would wait for ever.
+    dos::delay(100);
     const pid_t child = fork();
     if (child == 0) {
         const bool clockRuns = ticksSeen() >= 3;
