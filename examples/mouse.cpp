@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
         bool drawing = false;
         int16_t lastX = 0, lastY = 0;
         while (!dos::kbhit()) {
+            dos::retrace();  // one look a frame: the CPU rests between them
             nurv::getMouseStatus(&m);
             const int16_t x = int16_t(m.x / 2), y = m.y;  // x is in half pixels
             if (m.buttonLeft) {
