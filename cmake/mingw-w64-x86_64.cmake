@@ -15,6 +15,7 @@ set(CMAKE_CXX_COMPILER ${MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${MINGW_TRIPLE}-windres)
 set(CMAKE_AR ${MINGW_TRIPLE}-gcc-ar-posix CACHE FILEPATH "archiver")
 set(CMAKE_RANLIB ${MINGW_TRIPLE}-gcc-ranlib-posix CACHE FILEPATH "archive indexer")
+set(CMAKE_STRIP ${MINGW_TRIPLE}-strip CACHE FILEPATH "symbol stripper")
 
 # Libraries and headers of the target only: the mingw-w64 sysroot and the
 # prefixes given in CMAKE_PREFIX_PATH (SDL2, GoogleTest); programs from the

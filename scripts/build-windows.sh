@@ -105,7 +105,7 @@ build_sdl2() {
         >"$work/configure.log" 2>&1 || { tail -n 40 "$work/configure.log" >&2; exit 1; }
     cmake --build "$work/build" -j "$jobs" >"$work/build.log" 2>&1 ||
         { tail -n 40 "$work/build.log" >&2; exit 1; }
-    cmake --install "$work/build" >"$work/install.log" 2>&1 || { tail -n 40 "$work/install.log" >&2; exit 1; }
+    cmake --install "$work/build" --strip >"$work/install.log" 2>&1 || { tail -n 40 "$work/install.log" >&2; exit 1; }
     # The licence travels with the DLL.
     cp "$tree/LICENSE.txt" "$sdl_prefix/SDL2-LICENSE.txt"
     say "SDL2 built in $((SECONDS - start)) s"
