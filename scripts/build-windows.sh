@@ -55,7 +55,7 @@ gtest_prefix="$cache/$host/googletest-$(dpkg-query -W -f='${Version}' googletest
 # A deb-src entry of its own for the archive and release the system's own
 # Debian entries name, unless one already offers the source.
 add_source_entry() {
-    apt-cache showsrc "libsdl2=$sdl_version" 2>/dev/null | grep -q "^Version: $sdl_version$" && return 0
+    apt-cache showsrc libsdl2 2>/dev/null | grep -qxF "Version: $sdl_version" && return 0
     local uri="" suite
     if [ -f /etc/apt/sources.list.d/debian.sources ]; then
         uri=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources)
