@@ -143,5 +143,5 @@ if $tests; then
 fi
 cmake --preset windows-package -DCMAKE_PREFIX_PATH="$sdl_prefix" >/dev/null
 cmake --build --preset windows-package
-cmake --build --preset windows-package --target windows_packages
+cmake --build --preset windows-package --target windows_packages | grep -v '^-- Install'
 ls -l build-windows/*.zip build-windows/*setup.exe 2>/dev/null || true
