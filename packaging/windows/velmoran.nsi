@@ -1,7 +1,7 @@
 ; The game's installer: velmoran-VERSION-setup.exe, made by makensis from the
 ; files staged for the zip (packaging/windows/CMakeLists.txt).
 ;
-;   makensis -DVERSION=1.0.0 -DSTAGE=folder -DOUTFILE=setup.exe velmoran.nsi
+;   makensis -DVERSION=1.0.0 -DSTAGE=folder -DOUTFILE=setup.exe -DICON=velmoran.ico -DSIZE_KB=n velmoran.nsi
 ;
 ; It installs the folder under Program Files, makes a Start menu entry that
 ; starts the game in its own folder (the game reads DATA\TILE.BMP from the
