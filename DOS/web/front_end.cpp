@@ -63,6 +63,20 @@ constexpr double MAX_BUSY_MS = 50;
 // keyboard, so that a screen reading it now and then keeps them steady.
 constexpr double KEYS_HOLD_MS = 400;
 
+// A tap on a touch screen is a click at the tapped point. The browser may
+// hold the program back for a long while as a finger goes down, longer
+// than the mouse driver remembers a press for a program that stopped
+// looking; so the button is held down until the program has looked at the
+// mouse and then slept once (its pass has used what it saw), and let go
+// unseen when the page reports that the program did not look in time (a
+// screen that reads only the keyboard).
+enum class TapState : uint8_t {
+    none,
+    pressed,  // the button is down
+    looked,   // the program asked the mouse driver since
+    passed,   // and then slept: the button goes up at the next poll
+};
+
 struct Page {
     bool running = false;  // between powerOn and powerOff
     display::ShownFrame shown{display::RGBA_BYTES};
@@ -84,6 +98,11 @@ struct Page {
     uint64_t keyboardReads = 0;
     double lastKeyboardRead = -KEYS_HOLD_MS;
     bool keysWanted = false;
+    TapState tap = TapState::none;
+    // Where the pointer goes once a tap has been seen, so that the
+    // program's own cursor does not hide what the tap changed.
+    bool parksAfterTaps = false;
+    int parkX = 0, parkY = 0;
 };
 
 Page page;
@@ -108,15 +127,36 @@ void showKeys(bool wanted) {
 }
 
 // The page shows its keys while the program reads the keyboard (`reading`:
-// it waits for a key right now), and a little after.
-void followKeyboardReads(bool reading) {
+// it waits for a key right now), and a little after. True when the program
+// has read the keyboard since the last look: this poll is kbhit's or
+// getch's, not the mouse driver's.
+bool followKeyboardReads(bool reading) {
     const double now = emscripten_get_now();
     const uint64_t reads = machine::keyboardReads();
-    if (reading || reads != page.keyboardReads) {
+    const bool keyboardPoll = reads != page.keyboardReads;
+    if (reading || keyboardPoll) {
         page.keyboardReads = reads;
         page.lastKeyboardRead = now;
     }
     showKeys(now - page.lastKeyboardRead < KEYS_HOLD_MS);
+    return keyboardPoll;
+}
+
+void releaseTap(bool seen) {
+    page.tap = TapState::none;
+    page.buttons &= static_cast<uint16_t>(~1u);
+    machine::setMouseButtons(page.buttons);
+    if (!seen || !page.parksAfterTaps) return;
+    page.pointerX = page.parkX;
+    page.pointerY = page.parkY;
+    machine::moveMouse(page.parkX, page.parkY);
+}
+
+// At each poll: a tap's button is held through the program's next look at
+// the mouse and the sleep after it.
+void followTap(bool mousePoll) {
+    if (page.tap == TapState::passed) releaseTap(true);
+    else if (page.tap == TapState::pressed && mousePoll) page.tap = TapState::looked;
 }
 
 // The program has slept: the tick count is brought up to date, since a
@@ -124,11 +164,12 @@ void followKeyboardReads(bool reading) {
 void woke() {
     page.lastYield = emscripten_get_now();
     machine::ticks();
+    if (page.tap == TapState::looked) page.tap = TapState::passed;
 }
 
 void pumpHook() {
     machine::ticks();
-    followKeyboardReads(false);
+    followTap(!followKeyboardReads(false));
     if (emscripten_get_now() - page.lastYield < MAX_BUSY_MS) return;
     pageNextFrame(draw());
     woke();
@@ -193,6 +234,7 @@ void powerOn() {
     page.keyboardReads = 0;
     page.lastKeyboardRead = -KEYS_HOLD_MS;
     page.keysWanted = false;
+    page.tap = TapState::none;
     page.running = true;
     pageStart();
     pageShowPointer(machine::mouseCursorShown());
@@ -244,6 +286,33 @@ EMSCRIPTEN_KEEPALIVE int dos_web_pointer(double x, double y, int buttons) {
         page.buttons = held;
     }
     return page.pointerY * 65536 + page.pointerX;
+}
+
+// A tap at (x, y) CSS pixels of the viewport: the left button goes down
+// there, and up once the program has looked (see TapState).
+EMSCRIPTEN_KEEPALIVE void dos_web_tap(double x, double y) {
+    dos::web::pointerToDriver(page.canvas, x, y, &page.pointerX, &page.pointerY);
+    page.pointerSeen = true;
+    if (!page.running) return;
+    if (page.tap != dos::web::TapState::none) dos::web::releaseTap(false);
+    dos::machine::moveMouse(page.pointerX, page.pointerY);
+    page.buttons |= 1;
+    dos::machine::setMouseButtons(page.buttons);
+    page.tap = dos::web::TapState::pressed;
+}
+
+// The page's time for the program to look at a tap is up: a tap it has not
+// looked at goes up unseen.
+EMSCRIPTEN_KEEPALIVE void dos_web_tapUnseen() {
+    if (page.running && page.tap == dos::web::TapState::pressed) dos::web::releaseTap(false);
+}
+
+// After each tap the program has seen, the pointer goes to frame pixel
+// (x, y).
+EMSCRIPTEN_KEEPALIVE void dos_web_parkAfterTaps(int x, int y) {
+    page.parksAfterTaps = true;
+    page.parkX = 2 * x;
+    page.parkY = y;
 }
 
 // The stage, the part of the page the picture may take, is now `width` x

@@ -52,6 +52,9 @@ function nurvPage(options) {
   // DRAG_STEP frame pixels of travel are one arrow key.
   const DRAG_START_CSS = 10;
   const DRAG_STEP = 16;
+  // A tap the program has not looked at within this time is let go: it was
+  // made on a screen that does not read the mouse.
+  const TAP_UNSEEN_MS = 100;
   // On-screen arrows repeat while held, as a keyboard's keys do.
   const REPEAT_DELAY_MS = 350;
   const REPEAT_MS = 90;
@@ -142,7 +145,7 @@ function nurvPage(options) {
 
   // --- pacing ---------------------------------------------------------------
 
-  const pacing = { wait: null, lastWake: -Infinity, parkIn: 0 };
+  const pacing = { wait: null, lastWake: -Infinity };
 
   // Resolves the program's current wait, but not sooner than MIN_FRAME_MS
   // after it was last woken.
@@ -173,14 +176,13 @@ function nurvPage(options) {
     const now = performance.now();
     stats.frames += 1;
     stats.programMs += now - stats.resumedAt;
-    if (pacing.parkIn > 0 && --pacing.parkIn === 0) parkPointer();
     return new Promise(resolve => {
       const wait = { resolve, paced: true, onInput: true, request: 0, timer: 0 };
       if (document.hidden) {
         sleepThen(wait, HIDDEN_FRAME_MS);
       } else if (pictureChanged) {
-        sleepThen(wait, FALLBACK_MS);
         wait.request = requestAnimationFrame(() => wake(wait));
+        sleepThen(wait, FALLBACK_MS);
       } else {
         sleepThen(wait, STILL_FRAME_MS);
       }
@@ -403,20 +405,13 @@ function nurvPage(options) {
     const tap = !gesture.dragging;
     const { x, y } = gesture;
     gesture = null;
-    if (!tap || !running) return;
-    // A press and a release at the tapped point: the driver keeps the
-    // press for the program's next look.
-    pointer(x, y, 0);
-    pointer(x, y, 1);
-    pointer(x, y, 0);
-    if (settings.parkPointer) pacing.parkIn = 2;  // after the program's next whole pass
-  }
-
-  function parkPointer() {
-    if (place.width === 0) return;
-    const [frameX, frameY] = settings.parkPointer;
-    pointer((place.x + (frameX + 0.5) * place.width / FRAME_WIDTH) / place.ratio,
-            (place.y + (frameY + 0.5) * place.height / FRAME_HEIGHT) / place.ratio, 0);
+    if (!tap || !running || !program._dos_web_tap) return;
+    // A click at the tapped point: the front end holds the button down
+    // until the program has looked at the mouse, however long the browser
+    // held the program back while the finger was down.
+    program._dos_web_tap(x, y);
+    inputArrived();
+    setTimeout(() => program._dos_web_tapUnseen(), TAP_UNSEEN_MS);
   }
 
   // --- layout -------------------------------------------------------------------
@@ -630,6 +625,7 @@ function nurvPage(options) {
     },
     onRuntimeInitialized: () => {
       if (loadingProgress) loadingProgress.value = 1;
+      if (settings.parkPointer) program._dos_web_parkAfterTaps(...settings.parkPointer);
       layout();
       runMain();
     },
