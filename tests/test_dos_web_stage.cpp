@@ -25,10 +25,11 @@ constexpr double INFINITE = std::numeric_limits<double>::infinity();
 const PlaceCase PLACE_CASES[] = {
     // 933 x 700 between bands; the frame enlarged 2 x 3 and smoothed.
     {"DesktopBandsLeftAndRight", 0, 0, 1000, 700, 1, {1, 33, 0, 933, 700, 2, 3}},
-    // The same page on a screen of twice the pixels: twice the size, 5 x 7.
-    {"DesktopAtRatioTwo", 0, 0, 1000, 700, 2, {2, 67, 0, 1866, 1400, 5, 7}},
-    // A phone in portrait: the full width, the keys below the stage.
-    {"PhonePortrait", 0, 0, 390, 292.5, 3, {3, 0, 0, 1169, 877, 3, 4}},
+    // The same page on a screen of twice the pixels: twice the size, 5 x 7,
+    // on whole CSS pixels.
+    {"DesktopAtRatioTwo", 0, 0, 1000, 700, 2, {2, 66, 0, 1866, 1400, 5, 7}},
+    // A phone in portrait: the width to the last whole CSS pixel of 4:3.
+    {"PhonePortrait", 0, 0, 390, 292.5, 3, {3, 0, 0, 1167, 876, 3, 4}},
     // 1600 x 1200 is 5 x 6 exactly: shown as it is, nothing smoothed.
     {"WholeNumbersExactly", 0, 0, 1600, 1200, 1, {1, 0, 0, 1600, 1200, 5, 6}},
     // 1920 x 1440 holds 1920 x 1400, 97 % of the height: whole numbers, a
@@ -36,9 +37,10 @@ const PlaceCase PLACE_CASES[] = {
     {"WholeNumbersNearlyFilling", 0, 0, 2560, 1440, 1, {1, 320, 20, 1920, 1400, 6, 7}},
     // 1440 x 1080 would hold only 1280 x 1000: smoothed instead.
     {"WholeNumbersTooSmall", 0, 0, 1920, 1080, 1, {1, 240, 0, 1440, 1080, 4, 5}},
-    // A stage that starts and ends between device pixels keeps to the
-    // whole device pixels inside it: 29 to 854 across, 3 to 1102 down.
-    {"StageBetweenDevicePixels", 10.3, 1.0, 300.5, 400, 2.75, {2.75, 29, 243, 825, 618, 2, 3}},
+    // At 2.75 device pixels a CSS pixel, 4 CSS pixels are the smallest
+    // whole step of both: the stage's steps are 3 to 77 across (device
+    // pixels 33 to 847) and 1 to 100 down.
+    {"StageBetweenDevicePixels", 10.3, 1.0, 300.5, 400, 2.75, {2.75, 33, 253, 814, 605, 2, 3}},
     // Smaller than the frame: the canvas holds it once, smoothed down.
     {"SmallerThanTheFrame", 0, 0, 100, 50, 1, {1, 17, 0, 66, 50, 1, 1}},
     // A 4K screen: the canvas is at most 8 times the frame each way.
@@ -50,7 +52,7 @@ const PlaceCase PLACE_CASES[] = {
 
 class CanvasPlacement : public ::testing::TestWithParam<PlaceCase> {};
 
-TEST_P(CanvasPlacement, IsTheLargest43AreaOfWholeDevicePixels) {
+TEST_P(CanvasPlacement, IsTheLargest43AreaOnWholeCssAndDevicePixels) {
     const PlaceCase& c = GetParam();
     const CanvasPlace got = dos::web::placeCanvas(c.left, c.top, c.width, c.height, c.ratio);
     EXPECT_EQ(got.pixelRatio, c.want.pixelRatio);

@@ -21,7 +21,7 @@ namespace {
 // A point far outside the viewport is held at the canvas's edge anyway, so
 // huge or undefined values are brought into range first.
 constexpr double LIMIT = 1e6;
-// CSS pixel positions of whole device pixels come with rounding noise.
+// Stage edges given in CSS pixels come with rounding noise.
 constexpr double NOISE = 1e-3;
 // Shown as it is when the whole-number size is at least this share (in
 // per cent) of the area in both directions.
@@ -40,18 +40,33 @@ int64_t devicePixel(double css, double ratio) {
     return static_cast<int64_t>(std::floor(bounded(css) * ratio));
 }
 
+// The smallest whole number of CSS pixels that is a whole number of device
+// pixels (4 at a ratio of 2.75, 1 at 1, 2 or 3); 1 where none up to 16 is.
+int cssStep(double ratio) {
+    for (int step = 1; step <= 16; ++step) {
+        const double device = step * ratio;
+        if (std::abs(device - std::round(device)) < 1e-6) return step;
+    }
+    return 1;
+}
+
 }  // namespace
 
 CanvasPlace placeCanvas(double left, double top, double width, double height, double pixelRatio) {
     CanvasPlace place;
     const double ratio = std::isfinite(pixelRatio) && pixelRatio > 0 ? std::clamp(pixelRatio, 0.25, 16.0) : 1;
     place.pixelRatio = ratio;
-    // The whole device pixels inside the stage.
-    const double x0 = std::ceil(bounded(left) * ratio - NOISE), y0 = std::ceil(bounded(top) * ratio - NOISE);
-    const double x1 = std::floor(bounded(bounded(left) + bounded(width)) * ratio + NOISE);
-    const double y1 = std::floor(bounded(bounded(top) + bounded(height)) * ratio + NOISE);
-    const auto stageWidth = static_cast<int64_t>(std::max(x1 - x0, 0.0));
-    const auto stageHeight = static_cast<int64_t>(std::max(y1 - y0, 0.0));
+    // Browsers place an element on whole CSS pixels or on whole device
+    // pixels (it differs from one to another and with emulated screens), so
+    // the canvas takes only places and sizes that are whole in both: steps
+    // of `step` CSS pixels, `unit` device pixels.
+    const int step = cssStep(ratio);
+    const auto unit = static_cast<int64_t>(std::max(1.0, std::round(step * ratio)));
+    const double x0 = std::ceil(bounded(left) / step - NOISE), y0 = std::ceil(bounded(top) / step - NOISE);
+    const double x1 = std::floor((bounded(left) + bounded(width)) / step + NOISE);
+    const double y1 = std::floor((bounded(top) + bounded(height)) / step + NOISE);
+    const int64_t stageWidth = static_cast<int64_t>(std::max(x1 - x0, 0.0)) * unit;
+    const int64_t stageHeight = static_cast<int64_t>(std::max(y1 - y0, 0.0)) * unit;
     int64_t shownWidth = 0, shownHeight = 0;
     if (stageWidth * 3 >= stageHeight * 4) {
         shownHeight = stageHeight;
@@ -60,20 +75,23 @@ CanvasPlace placeCanvas(double left, double top, double width, double height, do
         shownWidth = stageWidth;
         shownHeight = stageWidth * 3 / 4;
     }
-    place.x = static_cast<int>(x0);
-    place.y = static_cast<int>(y0);
+    shownWidth -= shownWidth % unit;
+    shownHeight -= shownHeight % unit;
+    place.x = static_cast<int>(static_cast<int64_t>(x0) * unit);
+    place.y = static_cast<int>(static_cast<int64_t>(y0) * unit);
     if (shownWidth == 0 || shownHeight == 0) return place;
 
     const int64_t scaleX = std::clamp<int64_t>(shownWidth / FRAME_WIDTH, 1, MAX_SCALE);
     const int64_t scaleY = std::clamp<int64_t>(shownHeight / FRAME_HEIGHT, 1, MAX_SCALE);
     const int64_t wholeWidth = scaleX * FRAME_WIDTH, wholeHeight = scaleY * FRAME_HEIGHT;
-    if (wholeWidth <= shownWidth && wholeHeight <= shownHeight &&
+    if (wholeWidth <= shownWidth && wholeHeight <= shownHeight && wholeWidth % unit == 0 && wholeHeight % unit == 0 &&
         wholeWidth * 100 >= shownWidth * WHOLE_FILL_PERCENT && wholeHeight * 100 >= shownHeight * WHOLE_FILL_PERCENT) {
         shownWidth = wholeWidth;
         shownHeight = wholeHeight;
     }
-    place.x = static_cast<int>(x0) + static_cast<int>((stageWidth - shownWidth) / 2);
-    place.y = static_cast<int>(y0) + static_cast<int>((stageHeight - shownHeight) / 2);
+    // Centred, on a whole step.
+    place.x += static_cast<int>((stageWidth - shownWidth) / unit / 2 * unit);
+    place.y += static_cast<int>((stageHeight - shownHeight) / unit / 2 * unit);
     place.width = static_cast<int>(shownWidth);
     place.height = static_cast<int>(shownHeight);
     place.scaleX = static_cast<int>(scaleX);
