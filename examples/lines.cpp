@@ -20,8 +20,9 @@ int main(int argc, char** argv) {
     uint16_t last = start;
     try {
         while (!dos::kbhit()) {
-            while (*ticks == last) {
-            }
+            // The next tick, a display refresh at a time: the CPU rests
+            // meanwhile, and a page has its turn.
+            while (*ticks == last) dos::retrace();
             last = *ticks;
             const uint8_t colour = uint8_t(1 + std::rand() % 15);
             if (std::rand() % 3 != 0) {

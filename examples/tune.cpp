@@ -31,8 +31,9 @@ int main(int argc, char** argv) {
     unsigned long steps = 0;
     try {
         while (!dos::kbhit()) {
-            while (*ticks == last) {
-            }
+            // The next tick, a display refresh at a time: the CPU rests
+            // meanwhile, and a page has its turn.
+            while (*ticks == last) dos::retrace();
             last = *ticks;
             nurv::soundPlayRawSoundFile(sound);
             ++steps;
