@@ -9,6 +9,9 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
+// For the benchmark, whose folder has no node_modules of its own.
+export { KnownDevices, PredefinedNetworkConditions } from 'puppeteer-core';
+
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
