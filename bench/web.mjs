@@ -9,7 +9,8 @@
 //   at rest          the page's main thread busy (CDP TaskDuration), and the
 //                    CPU of all of chromium's processes, on the still main
 //                    menu and on the play screen, also with the CPU slowed
-//                    4 x as a phone's
+//                    4 x as a phone's; the program's own time per frame on
+//                    the play screen (from each wake to the next sleep)
 //   input latency    from a key or a click to the changed picture drawn on
 //                    the canvas: clicks on New game and Play, ESC on the
 //                    play screen (each changes the screen)
@@ -137,10 +138,14 @@ async function restFigures(browser, url, cpuSlowdown) {
   await click(page, 300, 194);  // Play
   await page.mouse.move(990, 690);
   await sleep(1000);
+  const stats = () => page.evaluate(() => ({ ...Module.page.stats }));
+  const before = await stats();
   const play = await atRest(browser, page);
-  const stats = await page.evaluate(() => ({ ...Module.page.stats }));
+  const after = await stats();
+  play.frames = after.frames - before.frames;
+  play.programMsPerFrame = (after.programMs - before.programMs) / play.frames;
   await page.closeAll();
-  return { menu, play, stats };
+  return { menu, play };
 }
 
 // Records, for each picture the program draws and at each input, when and
@@ -238,6 +243,8 @@ try {
               `   (all of chromium: ${percent(rest.menu.chromium)} of a core)`);
   console.log(`  main thread busy, play screen    ${percent(rest.play.mainThread)}` +
               `   (all of chromium: ${percent(rest.play.chromium)} of a core)`);
+  console.log(`  program time per frame, play     ${rest.play.programMsPerFrame.toFixed(3)} ms over ${rest.play.frames} frames` +
+              `   goal <= 1 ms   ${verdict(rest.play.programMsPerFrame <= 1)}`);
   console.log(`  main thread busy, CPU / 4        still menu ${percent(slowRest.menu.mainThread)}, ` +
               `play screen ${percent(slowRest.play.mainThread)}`);
   const ms = values => `${median(values).toFixed(1)} ms median (${Math.min(...values).toFixed(1)}-` +
