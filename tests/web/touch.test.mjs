@@ -16,7 +16,6 @@ import {
 
 const KEY_SIZE = 48;          // CSS pixels, at least, each way
 const KEYS_HOLD_MS = 400;     // the keys stay this long after the last keyboard read
-const PARKED = [300, 4];      // where web/page.js parks the pointer after a tap
 const VIEW = { columns: 256, rows: 192 };  // the play view, frame pixels
 
 const siteDir = process.env.SITE_DIR;
@@ -186,12 +185,18 @@ for (const device of ['iPhone 13', 'Pixel 5 landscape', 'iPad Mini landscape']) 
       await assertKeysShown(page, 'the end screen');
     });
 
-    await step('Esc leads back to the main menu, and the keys go', async () => {
+    // The end screen reads only the keyboard: a tap there, where the menu
+    // has Quit, must not quit once Esc shows the menu.
+    await step('Esc leads back to the main menu, a tap on the end screen does nothing there, and the keys go', async () => {
+      await tapFrame(page, 72, 126);
+      await sleep(300);
       await tapKey(page, 'Escape');
       // The menu as the headless machine drew it, but for the game's
-      // cursor: parked here, never moved there.
+      // cursor: where the tap left it, never moved to the corner.
       await waitForCanvas(page, 'the main menu again', pixels =>
-        sameOutside(pixels, reference.menu, [[0, 0], PARKED]) ? true : undefined);
+        sameOutside(pixels, reference.menu, [[0, 0], [72, 126]]) ? true : undefined);
+      await sleep(1000);
+      assert.equal(await page.$eval('#ending', element => element.hidden), true, 'the game still runs');
       await assertKeysHidden(page, 'the main menu');
     });
 

@@ -4,7 +4,10 @@
 // palette the program sets), so a screenshot tells each
 // device pixel's frame column and row modulo 16 (red and green blend
 // separately where the browser smooths). The program prints where the
-// mouse driver reports the pointer whenever that changes, until a key.
+// mouse driver reports the pointer whenever that changes; the key D makes
+// it wait in dos::delay(300) and print how long that took by the BIOS
+// clock's ticks and by the host's clock; any other key ends it.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 
@@ -23,17 +26,27 @@ int main() {
     nurv::mouse m{};
     nurv::initMouse(&m);
     int shownX = -1, shownY = -1;
-    while (!dos::kbhit()) {
-        nurv::getMouseStatus(&m);
-        if (m.x != shownX || m.y != shownY) {
-            shownX = m.x;
-            shownY = m.y;
-            std::printf("pointer %d %d\n", shownX, shownY);
-            std::fflush(stdout);
+    for (;;) {
+        while (!dos::kbhit()) {
+            nurv::getMouseStatus(&m);
+            if (m.x != shownX || m.y != shownY) {
+                shownX = m.x;
+                shownY = m.y;
+                std::printf("pointer %d %d\n", shownX, shownY);
+                std::fflush(stdout);
+            }
+            dos::retrace();
         }
-        dos::retrace();
+        if (dos::getch() != 'd') break;
+        volatile uint16_t* ticks = nurv::clock;
+        const uint16_t startTicks = *ticks;
+        const auto start = std::chrono::steady_clock::now();
+        dos::delay(300);
+        const auto took = std::chrono::steady_clock::now() - start;
+        std::printf("delay %d ticks %lld ms\n", int(uint16_t(*ticks - startTicks)),
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+        std::fflush(stdout);
     }
-    dos::getch();
     dos::web::powerOff();
     return 0;
 }
