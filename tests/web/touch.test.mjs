@@ -161,6 +161,19 @@ for (const device of ['iPhone 13', 'Pixel 5 landscape', 'iPad Mini landscape']) 
         playable(shown) && viewMoved(right, viewCells(reference, shown), 0, 1) ? shown : undefined));
     });
 
+    await step('held, an on-screen arrow repeats', async () => {
+      const before = cells;
+      const box = await (await page.$('button[data-key="ArrowRight"]')).boundingBox();
+      await page.touchscreen.touchStart(box.x + box.width / 2, box.y + box.height / 2);
+      await sleep(1200);
+      await page.touchscreen.touchEnd();
+      const moved = shown => [...Array(8).keys()].map(n => n + 3).find(n =>
+        viewMoved(before, viewCells(reference, shown), n, 0));
+      const pixels = await waitForCanvas(page, 'the view three cells or more to the right', shown =>
+        playable(shown) && moved(shown) ? shown : undefined);
+      cells = viewCells(reference, pixels);
+    });
+
     await step('a tap on land builds a factory; two leave no money', async () => {
       for (const [money, anger] of [['$50000', '1 %'], ['$0', '3 %']]) {
         const target = landCell(viewCells(reference, await readCanvas(page)));
