@@ -164,8 +164,9 @@ for (const device of ['iPhone 13', 'Pixel 5 landscape', 'iPad Mini landscape']) 
     await step('held, an on-screen arrow repeats', async () => {
       const before = cells;
       const box = await (await page.$('button[data-key="ArrowRight"]')).boundingBox();
+      // 800 ms: the first key, and one each 90 ms after 350 ms, about 6.
       await page.touchscreen.touchStart(box.x + box.width / 2, box.y + box.height / 2);
-      await sleep(1200);
+      await sleep(800);
       await page.touchscreen.touchEnd();
       const moved = shown => [...Array(8).keys()].map(n => n + 3).find(n =>
         viewMoved(before, viewCells(reference, shown), n, 0));
