@@ -45,6 +45,7 @@ function nurvPage(options) {
   // instead of animation frames, and a hidden page has only timers, which
   // the browser slows.
   const MIN_FRAME_MS = 1000 / 70;
+  const FRAME_SLACK_MS = 0.5;  // rounding in the frames' time stamps
   const STILL_FRAME_MS = 1000 / 60;
   const FALLBACK_MS = 100;  // should an animation frame not come
   const HIDDEN_FRAME_MS = 16;
@@ -147,27 +148,35 @@ function nurvPage(options) {
 
   const pacing = { wait: null, lastWake: -Infinity };
 
-  // Resolves the program's current wait, but not sooner than MIN_FRAME_MS
-  // after it was last woken.
-  function wake(wait) {
+  // Ends the program's current wait. A paced wait (retrace) ends no sooner
+  // than MIN_FRAME_MS after the last one: an animation frame that comes
+  // sooner (a display faster than 70 Hz, or right after input woke the
+  // program) is let pass for the next one, and input that comes sooner
+  // wakes the program at the next animation frame, or where none is asked
+  // for, when the time is up. Animation frames are timed by their own
+  // time stamps, which follow the display without the jitter of callbacks.
+  function wake(wait, by, at = performance.now()) {
     if (pacing.wait !== wait) return;
-    cancelAnimationFrame(wait.request);
-    clearTimeout(wait.timer);
-    const early = pacing.lastWake + MIN_FRAME_MS - performance.now();
-    if (wait.paced && early > 0) {
-      wait.request = 0;
-      wait.timer = setTimeout(() => wake(wait), early);
+    const early = pacing.lastWake + MIN_FRAME_MS - at;
+    if (wait.paced && early > (by === 'frame' ? FRAME_SLACK_MS : 0)) {
+      if (by === 'frame') wait.request = requestAnimationFrame(time => wake(wait, 'frame', time));
+      else if (!wait.request) {
+        clearTimeout(wait.timer);
+        wait.timer = setTimeout(() => wake(wait, 'timer'), early);
+      }
       return;
     }
+    cancelAnimationFrame(wait.request);
+    clearTimeout(wait.timer);
     pacing.wait = null;
-    if (wait.paced) pacing.lastWake = performance.now();
+    if (wait.paced) pacing.lastWake = at;
     stats.resumedAt = performance.now();
     wait.resolve();
   }
 
   function sleepThen(wait, ms) {
     pacing.wait = wait;
-    wait.timer = setTimeout(() => wake(wait), ms);
+    wait.timer = setTimeout(() => wake(wait, 'timer'), ms);
   }
 
   // retrace(): the next animation frame when the picture changed, a timer
@@ -181,7 +190,7 @@ function nurvPage(options) {
       if (document.hidden) {
         sleepThen(wait, HIDDEN_FRAME_MS);
       } else if (pictureChanged) {
-        wait.request = requestAnimationFrame(() => wake(wait));
+        wait.request = requestAnimationFrame(time => wake(wait, 'frame', time));
         sleepThen(wait, FALLBACK_MS);
       } else {
         sleepThen(wait, STILL_FRAME_MS);
@@ -206,7 +215,7 @@ function nurvPage(options) {
   // A key or a button reached the machine: the program sees it now rather
   // than at its next frame.
   function inputArrived() {
-    if (pacing.wait && pacing.wait.onInput) wake(pacing.wait);
+    if (pacing.wait && pacing.wait.onInput) wake(pacing.wait, 'input');
   }
 
   // --- speaker -------------------------------------------------------------
