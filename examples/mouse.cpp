@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
             drawing = m.buttonLeft;
             if (m.buttonRight)
                 for (uint16_t pos = 0; pos < 64000; ++pos) nurv::plotLinearPixel(pos, 0);
+            dos::retrace();  // one look a display refresh
         }
         dos::getch();
     } catch (const dos::QuitRequest&) {

@@ -4,10 +4,11 @@
 //   icons TILE.BMP OUTPUT_FOLDER
 //
 // writes OUTPUT_FOLDER/velmoran-N.png for N = 16, 32, 48, 64, 128 and 256
-// (the sizes of the desktop's icon theme), OUTPUT_FOLDER/velmoran.ico, the
-// same six PNGs as one Windows icon (the program's icon in Explorer and the
-// Start menu), and OUTPUT_FOLDER/velmoran_icon.h, the 64-pixel picture as
-// the window icon the program hands to its window.
+// (the sizes of the desktop's icon theme) and 192 and 512 (the sizes a web
+// app installs with; web/icons keeps copies), OUTPUT_FOLDER/velmoran.ico,
+// the first six PNGs as one Windows icon (the program's icon in Explorer
+// and the Start menu), and OUTPUT_FOLDER/velmoran_icon.h, the 64-pixel
+// picture as the window icon the program hands to its window.
 // Exit status: 0 when every file is written, 1 otherwise, 2 for a wrong
 // command line.
 #include <zlib.h>
@@ -26,7 +27,7 @@ namespace {
 constexpr int TILE = 16;
 constexpr int FACTORY_COLUMN = 0;
 constexpr int FACTORY_ROW = 9;
-constexpr int SIZES[] = {16, 32, 48, 64, 128, 256};
+constexpr int SIZES[] = {16, 32, 48, 64, 128, 192, 256, 512};
 constexpr int WINDOW_ICON_SIZE = 64;
 
 // The factory tile's 16 x 16 colours, 0xRRGGBB, row by row.
