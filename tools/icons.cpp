@@ -6,7 +6,7 @@
 // writes OUTPUT_FOLDER/velmoran-N.png for N = 16, 32, 48, 64, 128 and 256
 // (the sizes of the desktop's icon theme) and 192 and 512 (the sizes a web
 // app installs with; web/icons keeps copies), OUTPUT_FOLDER/velmoran.ico,
-// the first six PNGs as one Windows icon (the program's icon in Explorer
+// the six PNGs up to 256 pixels as one Windows icon (the program's icon in Explorer
 // and the Start menu), and OUTPUT_FOLDER/velmoran_icon.h, the 64-pixel
 // picture as the window icon the program hands to its window.
 // Exit status: 0 when every file is written, 1 otherwise, 2 for a wrong
@@ -195,7 +195,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "icons: cannot write %s\n", path.c_str());
             return 1;
         }
-        pictures.emplace_back(size, bytes);
+        // A Windows icon's entries go up to 256 pixels.
+        if (size <= 256) pictures.emplace_back(size, bytes);
     }
     const std::vector<uint8_t> icon = ico(pictures);
     const std::string icoPath = folder + "/velmoran.ico";
