@@ -117,7 +117,7 @@ uint32_t le32(const std::vector<unsigned char>& bytes, size_t at) { return le16(
 // Each entry names its own picture's size, length and place.
 TEST_F(Icons, TheWindowsIconHoldsEveryPngInTurn) {
     const std::vector<unsigned char> ico = testsupport::readFile(folder + "/velmoran.ico");
-    const int sizes[] = {16, 32, 48, 64, 128, 256};
+    const int sizes[] = {16, 32, 48, 64, 128, 192, 256};  // those a Windows icon entry can name
     constexpr size_t COUNT = std::size(sizes);
     ASSERT_GE(ico.size(), 6 + 16 * COUNT);
     EXPECT_EQ(le16(ico, 0), 0u);      // reserved

@@ -6,7 +6,7 @@
 // writes OUTPUT_FOLDER/velmoran-N.png for N = 16, 32, 48, 64, 128 and 256
 // (the sizes of the desktop's icon theme) and 192 and 512 (the sizes a web
 // app installs with; web/icons keeps copies), OUTPUT_FOLDER/velmoran.ico,
-// the six PNGs up to 256 pixels as one Windows icon (the program's icon in Explorer
+// the PNGs up to 256 pixels as one Windows icon (the program's icon in Explorer
 // and the Start menu), and OUTPUT_FOLDER/velmoran_icon.h, the 64-pixel
 // picture as the window icon the program hands to its window.
 // Exit status: 0 when every file is written, 1 otherwise, 2 for a wrong
