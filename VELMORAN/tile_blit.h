@@ -18,30 +18,37 @@
 
 namespace velmoran::blits {
 
-// The part of tile (x2, y2) (each taken modulo 16) that a sheet of
-// wide x |tall| pixels holds: `cols` x `rows` pixels from the tile's
-// top-left corner, each 0 to 16. Pixels beyond it read 0, so a sheet smaller
-// than the tile grid is never read past its block. The tile is whole when
-// both are 16. Kept small, so that it travels in registers.
-struct TileSource {
-    const uint8_t* first;  // sheet pixel of the tile's top-left corner; null when none is held
-    int32_t stride;        // the sheet's row length
-    uint8_t cols;
-    uint8_t rows;
+// A tile sheet: wide x |tall| pixels, top row first (a top-down sheet has a
+// negative tall); no pixels at all while none is loaded.
+struct TileSheet {
+    const uint8_t* pixels;
+    int32_t wide;
+    int32_t tall;
 };
 
-// A top-down sheet has a negative tall; a sheet of no width holds nothing.
-inline TileSource locateTile(const uint8_t* sheet, int32_t wide, int32_t tall, uint8_t x2, uint8_t y2) {
-    const int32_t sx = (x2 & 15) * 16;
-    const int32_t sy = (y2 & 15) * 16;
-    const int32_t width = wide > 0 ? wide : 0;
-    const int64_t height = tall < 0 ? -int64_t(tall) : tall;
-    if (sheet == nullptr || sx >= width || sy >= height) return TileSource{nullptr, width, 0, 0};
-    return TileSource{sheet + int64_t(sy) * width + sx, width, uint8_t(width - sx < 16 ? width - sx : 16),
-                      uint8_t(height - sy < 16 ? height - sy : 16)};
+// The part of tile (x2, y2) (each taken modulo 16) that a sheet holds:
+// `cols` x `rows` pixels from the tile's top-left corner, each 0 to 16.
+// Pixels beyond it read 0, so a sheet smaller than the tile grid is never
+// read past its block.
+struct TileSource {
+    const uint8_t* first;  // sheet pixel of the tile's top-left corner; null when none is held
+    int64_t stride;        // the sheet's row length
+    int64_t cols;
+    int64_t rows;
+};
+
+inline TileSource locateTile(TileSheet sheet, uint8_t x2, uint8_t y2) {
+    const int64_t sx = (x2 & 15) * 16;
+    const int64_t sy = (y2 & 15) * 16;
+    const int64_t width = sheet.wide > 0 ? sheet.wide : 0;
+    const int64_t height = sheet.tall < 0 ? -int64_t(sheet.tall) : sheet.tall;
+    if (sheet.pixels == nullptr || sx >= width || sy >= height) return TileSource{nullptr, width, 0, 0};
+    return TileSource{sheet.pixels + sy * width + sx, width, width - sx < 16 ? width - sx : 16,
+                      height - sy < 16 ? height - sy : 16};
 }
 
-inline bool isWhole(TileSource t) {
+// The sheet holds every pixel of the tile.
+inline bool isWhole(const TileSource& t) {
     return t.cols == 16 && t.rows == 16;
 }
 
@@ -92,21 +99,22 @@ inline void putRow(uint8_t* dst, Row16 src) {
 
 // Any tile anywhere, row by row (tiles.cpp, made for the three rules).
 template <typename Rule>
-void blitRowByRow(TileSource t, uint16_t x, uint16_t y);
-extern template void blitRowByRow<Copy>(TileSource, uint16_t, uint16_t);
-extern template void blitRowByRow<SeeThrough>(TileSource, uint16_t, uint16_t);
-extern template void blitRowByRow<Stencil>(TileSource, uint16_t, uint16_t);
+void blitRowByRow(TileSheet sheet, uint16_t x, uint16_t y, uint8_t x2, uint8_t y2);
+extern template void blitRowByRow<Copy>(TileSheet, uint16_t, uint16_t, uint8_t, uint8_t);
+extern template void blitRowByRow<SeeThrough>(TileSheet, uint16_t, uint16_t, uint8_t, uint8_t);
+extern template void blitRowByRow<Stencil>(TileSheet, uint16_t, uint16_t, uint8_t, uint8_t);
 
-// One blit of `t` with its top-left pixel at (x, y). Frame offsets are linear
-// in x and y modulo 65,536, so row i2 starts `down` bytes after row i2 - 1,
-// wrapped. The common case, a whole tile whose last row still starts by
-// LAST_WHOLE_ROW, has nothing to decide per row.
+// One blit of tile (x2, y2) with its top-left pixel at (x, y). Frame
+// offsets are linear in x and y modulo 65,536, so row i2 starts `down`
+// bytes after row i2 - 1, wrapped. The common case, a whole tile whose last
+// row still starts by LAST_WHOLE_ROW, has nothing to decide per row.
 template <typename Rule>
-inline void blit(TileSource t, uint16_t x, uint16_t y) {
+inline void blit(TileSheet sheet, uint16_t x, uint16_t y, uint8_t x2, uint8_t y2) {
+    const TileSource t = locateTile(sheet, x2, y2);
     const uint16_t down = nurv::pixelOffset(0, 1);
     const uint16_t at = nurv::pixelOffset(x, y);
     if (!isWhole(t) || at + 15u * down > LAST_WHOLE_ROW) {
-        blitRowByRow<Rule>(t, x, y);
+        blitRowByRow<Rule>(sheet, x, y, x2, y2);
         return;
     }
     const uint8_t* row = t.first;

@@ -21,13 +21,14 @@ namespace blits {
 // runs across the end of the window takes the pixel path, which wraps each
 // pixel's offset on its own.
 template <typename Rule>
-void blitRowByRow(TileSource t, uint16_t x, uint16_t y) {
+void blitRowByRow(TileSheet sheet, uint16_t x, uint16_t y, uint8_t x2, uint8_t y2) {
+    const TileSource t = locateTile(sheet, x2, y2);
     const uint16_t down = nurv::pixelOffset(0, 1);
     uint16_t at = nurv::pixelOffset(x, y);
     for (int32_t i2 = 0; i2 < 16; i2++, at = static_cast<uint16_t>(at + down)) {
         Row16 src = {};
         if (i2 < t.rows) {
-            const uint8_t* row = t.first + int64_t(i2) * t.stride;
+            const uint8_t* row = t.first + i2 * t.stride;
             for (int32_t i = 0; i < t.cols; i++) src[i] = row[i];
         }
         if (at <= LAST_WHOLE_ROW) {
@@ -39,9 +40,9 @@ void blitRowByRow(TileSource t, uint16_t x, uint16_t y) {
     }
 }
 
-template void blitRowByRow<Copy>(TileSource, uint16_t, uint16_t);
-template void blitRowByRow<SeeThrough>(TileSource, uint16_t, uint16_t);
-template void blitRowByRow<Stencil>(TileSource, uint16_t, uint16_t);
+template void blitRowByRow<Copy>(TileSheet, uint16_t, uint16_t, uint8_t, uint8_t);
+template void blitRowByRow<SeeThrough>(TileSheet, uint16_t, uint16_t, uint8_t, uint8_t);
+template void blitRowByRow<Stencil>(TileSheet, uint16_t, uint16_t, uint8_t, uint8_t);
 
 }  // namespace blits
 

@@ -30,13 +30,13 @@ void resetCursor();  // m and mpix all 0, as at program load
 // the sheet's pixel is not 0 (plotTile16Text). Inline, so that a loop of
 // blits needs no call for a tile that lies whole in the sheet and the frame.
 inline void plotTile16(uint16_t x, uint16_t y, uint8_t x2, uint8_t y2) {
-    blits::blit<blits::Copy>(blits::locateTile(tileData, b.wide, b.tall, x2, y2), x, y);
+    blits::blit<blits::Copy>({tileData, b.wide, b.tall}, x, y, x2, y2);
 }
 inline void plotTile16Trans(uint16_t x, uint16_t y, uint8_t x2, uint8_t y2) {
-    blits::blit<blits::SeeThrough>(blits::locateTile(tileData, b.wide, b.tall, x2, y2), x, y);
+    blits::blit<blits::SeeThrough>({tileData, b.wide, b.tall}, x, y, x2, y2);
 }
 inline void plotTile16Text(uint16_t x, uint16_t y, uint8_t x2, uint8_t y2) {
-    blits::blit<blits::Stencil>(blits::locateTile(tileData, b.wide, b.tall, x2, y2), x, y);
+    blits::blit<blits::Stencil>({tileData, b.wide, b.tall}, x, y, x2, y2);
 }
 void clear();
 
