@@ -319,13 +319,17 @@ TEST_P(BmpPixelPaths, EveryCutReadsAsThePlainReadingDoes) {
 INSTANTIATE_TEST_SUITE_P(
     Classes, BmpPixelPaths,
     ::testing::Values(
-        // 8 bits without filler, stored top-down: the picture in one read.
+        // 8 bits without filler, stored top-down or no larger than the
+        // staging buffer: the picture in one read, turned over when stored
+        // bottom-up.
         BmpShape{"eightBitsNoFillerTopDown", 8, 8, -5},
         BmpShape{"eightBitsNoFillerTopDownLarge", 8, 1024, -70},
         BmpShape{"eightBitsNoFillerLongRowsTopDown", 8, 70000, -2},
+        BmpShape{"eightBitsNoFillerBottomUp", 8, 8, 5},
+        BmpShape{"eightBitsNoFillerFillsTheStagingBuffer", 8, 1024, 64},
         // Rows a group at a time through the staging buffer, each put in
         // its place as it comes.
-        BmpShape{"eightBitsNoFillerBottomUp", 8, 8, 5},
+        BmpShape{"eightBitsNoFillerOneRowPastTheStagingBuffer", 8, 1024, 65},
         BmpShape{"eightBitsNoFillerLarge", 8, 1024, 131},
         BmpShape{"eightBitsFillerBottomUp", 8, 5, 4},        // 3 filler bytes a row
         BmpShape{"eightBitsFillerTopDown", 8, 7, -4},        // 1 filler byte a row
@@ -544,7 +548,8 @@ TEST(ReaderAllocations, OneBlockOfExactlyThePictureSize) {
 #else
     static const bool installed = __sanitizer_install_malloc_and_free_hooks(onAllocate, onRelease) != 0;
     ASSERT_TRUE(installed);
-    const BmpShape bmps[] = {{"oneRead", 8, 1024, -70}, {"groups", 8, 1024, 70}, {"packedGroups", 4, 2001, -70},
+    const BmpShape bmps[] = {{"oneRead", 8, 1024, -70},  {"oneReadTurnedOver", 8, 1024, 64},
+                             {"groups", 8, 1024, 70},    {"packedGroups", 4, 2001, -70},
                              {"longRows", 1, 560001, -2}};
     for (const BmpShape& s : bmps) {
         const Bytes file = bmpFile(s);

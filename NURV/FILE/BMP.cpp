@@ -104,21 +104,31 @@ uint8_t* blockRow(const PixelRows& p, uint32_t k) {
     return p.block + size_t(p.topDown ? k : p.rows - 1 - k) * p.columns;
 }
 
-// A top-down 8-bit picture without filler lies in the file exactly as in
-// the block: one read straight into it.
+// An 8-bit picture without filler lies in the file exactly as in the
+// block, only with its rows in the opposite order when stored bottom-up: one
+// read straight into the block, then a bottom-up picture's rows turned over
+// in place. Taken for a bottom-up picture only when it is no larger than
+// the staging buffer, so that the turn happens while the block is still in
+// the processor's cache and touches no more pages than the staging would.
 bool readBlockAtOnce(FILE* stream, const PixelRows& p) {
     const size_t size = size_t(p.columns) * p.rows;
-    return fread(p.block, 1, size, stream) == size;
+    if (fread(p.block, 1, size, stream) != size) return false;
+    for (i = 0; !p.topDown && i < p.rows / 2; i++) {
+        uint8_t* upper = p.block + size_t(i) * p.columns;
+        std::swap_ranges(upper, upper + p.columns, p.block + size_t(p.rows - 1 - i) * p.columns);
+    }
+    return true;
 }
 
 // Whole rows, filler included, a group at a time into the staging buffer,
 // each row then copied or spread to its place in the block: the block is
-// written once, in one pass, rows in place as they come (a bottom-up picture
-// needs no second pass to turn its rows over), and only by this code, never
-// by the system's read, whose writes into fresh pages cost twice on some
-// virtual machines. The filler is consumed exactly as skipping it would. A
-// read cut short consumes the rest of the file, as the row-by-row read
-// would.
+// written once, in one pass, rows in place as they come, with no second
+// pass to turn a bottom-up picture's rows over. A picture loaded once gets
+// its block as fresh pages, and they come in as this code writes them; on
+// some virtual machines pages the system's read filled cost as much again
+// at their first touch by the program. The filler is consumed exactly as
+// skipping it would. A read cut short consumes the rest of the file, as the
+// row-by-row read would.
 bool readRowGroups(FILE* stream, const PixelRows& p) {
     const size_t stride = size_t(p.rowBytes) + p.filler;
     const uint32_t group = uint32_t(sizeof staging / stride);
@@ -283,7 +293,7 @@ uint8_t* readImageBitmapData(FILE* stream, bmpHeader* b) {
     const PixelRows layout{block, columns, rows, topDown, bits, rowBytes, rowBytes % 4 ? 4 - rowBytes % 4 : 0};
 
     bool whole;
-    if (topDown && bits == 8 && layout.filler == 0) {
+    if (bits == 8 && layout.filler == 0 && (topDown || pixels <= sizeof staging)) {
         whole = readBlockAtOnce(stream, layout);
     } else if (size_t(rowBytes) + layout.filler <= sizeof staging) {
         whole = readRowGroups(stream, layout);
