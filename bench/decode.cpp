@@ -347,9 +347,11 @@ void timeFreshLoads(benchmark::State& state, const std::string& fixtureDir, cons
     state.counters["page_faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
 }
 
-// Loads in a fresh process each: a few a repetition, since each costs a
-// process start besides the load.
-constexpr int64_t freshLoadsPerRepetition = 10;
+// One load in a fresh process a repetition: with the repetitions
+// interleaved at random (bench/run.sh asks for many), a slow moment of the
+// machine falls on single loads of every loader rather than on a run of
+// loads of one.
+constexpr int64_t freshLoadsPerRepetition = 1;
 
 // Checks that every loader gives the same picture, then registers each
 // contender. Returns false when a file is missing or a loader disagrees.

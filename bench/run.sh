@@ -29,7 +29,9 @@ cmake --build --preset bench-shipped --target bench_frame
 flags=(--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
        --benchmark_report_aggregates_only=true --benchmark_out_format=json)
 "$out/bench_decode" "${flags[@]}" --benchmark_out="$out/decode.json" "$@" "$out/fixtures"
-"$out/bench_decode" "${flags[@]}" --benchmark_out="$out/decode-fresh.json" "$@" --fresh_process "$out/fixtures"
+# One load a repetition, each in a process of its own: many repetitions.
+"$out/bench_decode" "${flags[@]}" --benchmark_repetitions=31 --benchmark_out="$out/decode-fresh.json" "$@" \
+  --fresh_process "$out/fixtures"
 "$out/bench_frame" "${flags[@]}" --benchmark_out="$out/frame.json" "$@" "$source"
 "$shipped/bench_frame" "${flags[@]}" --benchmark_out="$out/frame-shipped.json" "$@" "$source"
 "$out/bench_window" "${flags[@]}" --benchmark_out="$out/window.json" "$@" "$source"
