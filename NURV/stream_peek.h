@@ -29,4 +29,14 @@ void takeBuffered(FILE* stream, const uint8_t* upTo);
 // run a reader's plain path where the fast one exists and compare the two.
 void usePlainReads(bool plain);
 
+// getc without taking the stream's lock: the readers are single-threaded.
+// POSIX calls it getc_unlocked, the Windows C library _getc_nolock.
+inline int getcUnlocked(FILE* stream) {
+#if defined(_WIN32)
+    return _getc_nolock(stream);
+#else
+    return getc_unlocked(stream);
+#endif
+}
+
 }  // namespace nurv

@@ -133,11 +133,11 @@ uint8_t* readImagePcxData(FILE* stream, pcxHeader* p) {
         }
         // The readers are single-threaded; the unlocked reads spare a lock
         // per byte.
-        int tmp = getc_unlocked(stream);
+        int tmp = getcUnlocked(stream);
         size_t rLen = 1;
         if (tmp != EOF && (tmp & 0xC0) == 0xC0) {
             rLen = size_t(tmp & 0x3F);
-            tmp = getc_unlocked(stream);
+            tmp = getcUnlocked(stream);
         }
         if (tmp == EOF) {
             // Cut short: the block would hold bytes the file never had.
