@@ -331,7 +331,7 @@ TEST_F(Startup, RunsAgainFromAFreshStateInTheSameProcess) {
         ASSERT_TRUE(gametest::clickAway(gametest::NEW_GAME));
         gametest::step();
         ASSERT_TRUE(gametest::clickAway(gametest::PLAY));
-        EXPECT_EQ(velmoran::PLAYER_MONEY, 100000);
+        EXPECT_EQ(velmoran::PLAYER_MONEY, velmoran::STARTING_MONEY);
         dos::machine::requestQuit();
         EXPECT_EQ(gametest::finish(), 0);
         EXPECT_EQ(velmoran::gameMap, nullptr);
