@@ -2,26 +2,29 @@
 // the console library and the PC speaker gave a program, with the same names
 // and the same observable effects. One machine per process.
 //
-// The machine is driven by a front end (DOS/sdl.h for a real window,
-// DOS/headless.h for tests and runs without a display). A program installs
-// its front end before the first call that reads input; kbhit, getch and
-// the mouse driver's requests throw std::logic_error on a machine that was
-// never powered on, since no key or click could ever reach them. Memory and
-// the pointers into it are valid from the moment the program is loaded, before any constructor runs.
+// The machine is driven by a front end, which a program installs before the
+// first call that reads input: DOS/sdl.h for a real window, DOS/web.h for a
+// web page (emscripten), DOS/headless.h for tests and runs without a display.
+// kbhit, getch and the mouse driver's requests throw std::logic_error on a
+// machine that was never powered on, since no key or click could ever reach
+// them. Memory and the pointers into it are valid from the moment the
+// program is loaded, before any constructor runs. Call into the machine from
+// one thread, the one that powered it on.
 //
 // The timer: as on a PC, the BIOS tick count at 0040:006C advances by itself,
 // 1,193,180 / 65,536 (about 18.2065) times a second, whatever the program
 // does; a loop that only reads it sees it change. It stands for the timer
-// interrupt (IRQ 0): a POSIX timer delivers a real-time signal (SIGRTMIN) to
-// the thread that powered the machine on, at each tick boundary, and its
-// handler stores the count there, on that thread, so the program's reads and
-// the interrupt's writes never run at the same time and never race. Call into
-// the machine from that thread only. The count starts at the ticks since
-// local midnight and is taken from the monotonic clock, so changes of the
-// wall clock do not make it jump. In builds without POSIX timers (the
-// browser) every call into the machine brings the count up to date instead.
+// interrupt (IRQ 0): a thread of the machine's own stores each new count as
+// one aligned 32-bit store, so a program reading it through a volatile
+// pointer sees the old count or the new one, never a mix. Nothing signals
+// or interrupts the program's thread: its own sleeps and blocking calls last
+// their full time, and the signals it blocks or handles are its own. The
+// count starts at the ticks since local midnight and is taken from the
+// monotonic clock, so changes of the wall clock do not make it jump. In the
+// browser, which gives a program one thread, every call into the machine
+// brings the count up to date instead.
 //
-// The display: the picture a program sees in the window is its frame
+// The display: the picture a front end shows is the program's frame
 // (A000:0000) through the DAC, whatever the program does. A program that
 // calls retrace() is paced by it: the frame is shown there and the call
 // returns at the display's next refresh (70 a second, as mode 13h; in the
@@ -32,12 +35,13 @@
 // (DOS/sdl.h says how). The headless front end shows nothing and retrace()
 // returns at once.
 //
-// Quitting: when the user closes the window, or the process receives SIGINT
-// or SIGTERM, the machine throws dos::QuitRequest from the next call that
-// polls for input (kbhit, getch, the mouse driver's int 33h requests) or
-// waits for the display (retrace). The program's top level catches it and
-// takes its own exit path; calls that do not poll (video, ports, memory,
-// console output) keep working, so the exit path can restore the display.
+// Quitting: when the user closes the window or the page's program is told
+// to stop, or the process receives SIGINT or SIGTERM under a window, the
+// machine throws dos::QuitRequest from the next call that polls for input
+// (kbhit, getch, the mouse driver's int 33h requests) or waits for the
+// display (retrace). The program's top level catches it and takes its own
+// exit path; calls that do not poll (video, ports, memory, console output)
+// keep working, so the exit path can restore the display.
 #pragma once
 
 #include <cstdint>

@@ -71,6 +71,11 @@ bool mouseCursorShown();  // the driver's show counter is 0
 // The BIOS keyboard buffer. False when the buffer is full (the key is lost).
 bool pushKey(uint8_t character, uint8_t scanCode);
 bool keyWaiting();
+// How many times the program has read the keyboard (kbhit, getch) since
+// power-on, counted as each call begins, before its poll reaches the front
+// end's pump hook: a front end that puts keys of its own on the screen
+// shows them while this grows, and not on screens that read only the mouse.
+uint64_t keyboardReads();
 
 // The BIOS tick count at 0040:006C; it keeps advancing from a set value.
 uint32_t ticks();

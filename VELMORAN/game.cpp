@@ -2,9 +2,16 @@
 // and the one exit path.
 #include "VELMORAN/game.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +68,30 @@ void startUp() {
 // regular file. Opening never waits: a FIFO or a device in its place would
 // make fopen wait for a writer while nothing answers the window, so the file
 // is opened without blocking and refused unless it is a regular file.
+#ifdef _WIN32
+// Windows has no FIFOs in its folders, but a folder or a device can stand
+// in the sheet's place: the handle is taken without sharing anything away
+// from other programs, and kept only when it is a file on a disk.
+FILE* openTileSheet() {
+    const HANDLE handle = CreateFileA(TILE_SHEET, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &information) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        CloseHandle(handle);
+        return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(handle);
+        return nullptr;
+    }
+    FILE* stream = _fdopen(fd, "rb");
+    if (stream == nullptr) _close(fd);
+    return stream;
+}
+#else
 FILE* openTileSheet() {
     const int fd = open(TILE_SHEET, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
@@ -74,6 +105,7 @@ FILE* openTileSheet() {
     if (stream == nullptr) close(fd);
     return stream;
 }
+#endif
 
 // Reads header, colour table and pixels in that order; false after printing
 // the failure's message.

@@ -46,7 +46,7 @@ void generateMap() {
 }
 
 void startPlay() {
-    PLAYER_MONEY = 100000;
+    PLAYER_MONEY = STARTING_MONEY;
     PLAYER_FACTORY = 0;
     PLAYER_ANGRY = 0;
 }
@@ -59,7 +59,7 @@ bool placeFactory(uint16_t n) {
     gameMap[n] = CELL_FACTORY;
     PLAYER_FACTORY += 1;
     PLAYER_ANGRY = wrapAdd(PLAYER_ANGRY, PLAYER_FACTORY);
-    PLAYER_MONEY = wrapSub(PLAYER_MONEY, 50000);
+    PLAYER_MONEY = wrapSub(PLAYER_MONEY, FACTORY_COST);
     return true;
 }
 

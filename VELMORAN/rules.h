@@ -17,6 +17,9 @@ extern int32_t PLAYER_MONEY;
 extern int32_t PLAYER_ANGRY;
 extern uint32_t PLAYER_FACTORY;
 
+constexpr int32_t STARTING_MONEY = 100000;  // what startPlay gives the company
+constexpr int32_t FACTORY_COST = 50000;     // what each placeFactory takes from it
+
 // The map reference and the counters as at program load (the map itself is
 // the exit path's to release).
 void resetRules();

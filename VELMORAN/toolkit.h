@@ -7,6 +7,7 @@
 
 #include "NURV/FILE/BMP.h"
 #include "NURV/NURV.h"
+#include "VELMORAN/tile_blit.h"
 
 namespace velmoran {
 
@@ -24,9 +25,19 @@ extern uint16_t mpix[16][16];
 void resetCursor();  // m and mpix all 0, as at program load
 
 // --- tile blits and screen clear (column and row taken modulo 16) -----------
-void plotTile16(uint16_t x, uint16_t y, uint8_t x2, uint8_t y2);
-void plotTile16Trans(uint16_t x, uint16_t y, uint8_t x2, uint8_t y2);
-void plotTile16Text(uint16_t x, uint16_t y, uint8_t x2, uint8_t y2);
+// Tile (x2, y2) of the sheet with its top-left pixel at (x, y): every pixel
+// (plotTile16), the sheet's non-zero pixels (plotTile16Trans), or 0 where
+// the sheet's pixel is not 0 (plotTile16Text). Inline, so that a loop of
+// blits needs no call for a tile that lies whole in the sheet and the frame.
+inline void plotTile16(uint16_t x, uint16_t y, uint8_t x2, uint8_t y2) {
+    blits::blit<blits::Copy>({tileData, b.wide, b.tall}, x, y, x2, y2);
+}
+inline void plotTile16Trans(uint16_t x, uint16_t y, uint8_t x2, uint8_t y2) {
+    blits::blit<blits::SeeThrough>({tileData, b.wide, b.tall}, x, y, x2, y2);
+}
+inline void plotTile16Text(uint16_t x, uint16_t y, uint8_t x2, uint8_t y2) {
+    blits::blit<blits::Stencil>({tileData, b.wide, b.tall}, x, y, x2, y2);
+}
 void clear();
 
 // --- tile font -------------------------------------------------------------
@@ -46,7 +57,18 @@ button createButton(uint16_t x, uint16_t y, const char* s);
 button createIconButton(uint16_t x, uint16_t y, uint8_t s);
 button createCheckbox(uint16_t x, uint16_t y);
 void updateCheckbox(uint8_t i, uint16_t x, uint16_t y);
-int8_t testBtn(const button* widget);
+
+// 1 while the left button is down with the pointer inside the widget's
+// rectangle, edges included; 0 otherwise. Inline: the play view tests each
+// of its 192 cells every frame.
+inline int8_t testBtn(const button* widget) {
+    // The driver counts half pixels.
+    const uint16_t px = static_cast<uint16_t>(m.x / 2);
+    const uint16_t py = static_cast<uint16_t>(m.y);
+    if (px < widget->x1 || px > widget->x2) return 0;
+    if (py < widget->y1 || py > widget->y2) return 0;
+    return m.buttonLeft ? 1 : 0;
+}
 
 // --- software cursor -------------------------------------------------------------
 void mouseShow();     // saves the square under the pointer, draws the cursor, retrace()

@@ -46,13 +46,4 @@ void updateCheckbox(uint8_t i, uint16_t x, uint16_t y) {
     plotTile16(x, y, i == 1 ? 4 : 5, 1);
 }
 
-int8_t testBtn(const button* widget) {
-    // The driver counts half pixels; the bounds include x2 and y2.
-    const uint16_t px = static_cast<uint16_t>(m.x / 2);
-    const uint16_t py = static_cast<uint16_t>(m.y);
-    if (px < widget->x1 || px > widget->x2) return 0;
-    if (py < widget->y1 || py > widget->y2) return 0;
-    return m.buttonLeft ? 1 : 0;
-}
-
 }  // namespace velmoran

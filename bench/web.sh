@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The game in a web page, measured in Debian's headless chromium: the site's
-# size gzipped, the first frame after navigation, the program's time per
-# frame and the browser's main-thread load on the play screen, each printed
-# beside its goal. Builds the site (preset web) if needed.
+# size gzipped, the first frame on a desktop and on a slowed phone, the
+# main thread at rest on the still menu and on the play screen (also with
+# the CPU slowed 4 x), the program's time per frame, and the time from a
+# key or a click to the changed picture, each printed beside its goal
+# (bench/web.mjs says how). Builds the site (preset web) if needed.
 # Usage: bash bench/web.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."

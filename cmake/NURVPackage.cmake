@@ -9,7 +9,9 @@
 # A program then takes them with find_package(NURV CONFIG REQUIRED) and the
 # targets NURV::nurv, NURV::dos, NURV::dos_sdl and NURV::dos_headless, or with
 # pkg-config: nurv (the library and the machine), nurv-sdl (the window front
-# end) and nurv-headless (the front end without a window).
+# end) and nurv-headless (the front end without a window). Built with
+# emscripten (emcmake), the package holds the browser front end instead of
+# the window's: NURV::dos_web, its page's files and nurv_add_web_site.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -24,13 +26,16 @@ set(NURV_LIBRARIES nurv dos dos_frontend dos_headless)
 if(TARGET dos_sdl)
   list(APPEND NURV_LIBRARIES dos_sdl)
 endif()
+if(TARGET dos_web)
+  list(APPEND NURV_LIBRARIES dos_web_parts dos_web)
+endif()
 
 foreach(library ${NURV_LIBRARIES})
   # The same names in a tree that takes this one with add_subdirectory.
   add_library(NURV::${library} ALIAS ${library})
   # Installed among other libraries, the files carry the package's name:
   # libnurv.a, libnurv_dos.a, libnurv_dos_frontend.a, libnurv_dos_sdl.a,
-  # libnurv_dos_headless.a.
+  # libnurv_dos_headless.a, libnurv_dos_web.a, libnurv_dos_web_parts.a.
   if(NOT library STREQUAL "nurv")
     set_target_properties(${library} PROPERTIES OUTPUT_NAME nurv_${library})
   endif()
@@ -49,8 +54,19 @@ set(NURV_DOS_HEADERS DOS/dos.h DOS/keys.h DOS/headless.h DOS/machine.h)
 if(TARGET dos_sdl)
   list(APPEND NURV_DOS_HEADERS DOS/sdl.h)
 endif()
+if(TARGET dos_web)
+  list(APPEND NURV_DOS_HEADERS DOS/web.h)
+endif()
 install(FILES ${NURV_DOS_HEADERS}
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/DOS COMPONENT nurv-dev)
+
+# The browser front end's page, and the function that makes a site of a
+# program with it.
+set(NURV_WEB_PAGE_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/NURV/web)
+if(TARGET dos_web)
+  install(FILES DOS/web/nurv_page.js DOS/web/nurv_page.css DOS/web/nurv_page.html DOS/web/nurv_worker.js
+    DESTINATION ${NURV_WEB_PAGE_INSTALL_DIR} COMPONENT nurv-dev)
+endif()
 
 # The CMake package.
 set(NURV_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/NURV)
@@ -61,9 +77,17 @@ if(TARGET dos_sdl)
 else()
   set(NURV_WITH_SDL OFF)
 endif()
+if(TARGET dos_web)
+  set(NURV_WITH_WEB ON)
+  install(FILES cmake/NURVWebSite.cmake cmake/NURVWebSiteBuild.cmake
+    DESTINATION ${NURV_CMAKE_DIR} COMPONENT nurv-dev)
+else()
+  set(NURV_WITH_WEB OFF)
+endif()
 configure_package_config_file(cmake/NURVConfig.cmake.in
   ${PROJECT_BINARY_DIR}/NURVConfig.cmake
-  INSTALL_DESTINATION ${NURV_CMAKE_DIR})
+  INSTALL_DESTINATION ${NURV_CMAKE_DIR}
+  PATH_VARS NURV_WEB_PAGE_INSTALL_DIR)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/NURVConfigVersion.cmake
   VERSION ${NURV_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/NURVConfig.cmake ${PROJECT_BINARY_DIR}/NURVConfigVersion.cmake

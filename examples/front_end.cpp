@@ -1,5 +1,6 @@
 // The examples' front end: a window, or the headless machine with a scripted
-// hand that presses ESC after a number of ticks (see front_end.h).
+// hand that presses ESC after a number of ticks (see front_end.h), through
+// the headless front end's own script (DOS/headless.h).
 #include "front_end.h"
 
 #include <chrono>
@@ -33,28 +34,6 @@ Options options;
 const char* program = "example";
 uint16_t startTick = 0;
 bool escPressed = false;
-
-// The screen as the window would show it: the frame through the DAC, read
-// the way a DOS program reads it (port 3C7h, then 3C9h), 6 bits widened to 8.
-void writeScreenshot(const char* path) {
-    FILE* file = std::fopen(path, "wb");
-    if (!file) {
-        std::perror(path);
-        return;
-    }
-    uint8_t dac[768];
-    dos::outportb(0x3C7, 0);
-    for (uint8_t& component : dac) component = dos::inportb(0x3C9);
-    std::fprintf(file, "P6\n320 200\n255\n");
-    const uint8_t* frame = dos::memory(0xA000, 0);
-    for (int i = 0; i < 64000; ++i) {
-        for (int c = 0; c < 3; ++c) {
-            const uint8_t value = dac[3 * frame[i] + c];
-            std::fputc(dos::machine::dacToEightBits(value), file);
-        }
-    }
-    std::fclose(file);
-}
 
 // Every tone the program started: each count loaded into timer channel 2
 // after a control word, as the frequency it gives, and 0 each time port 61h
@@ -101,8 +80,8 @@ void onPoll() {
             dos::headless::setMouse(2 * options.to[0], options.to[1], 0);
         }
     }
-    if (!escPressed && elapsed >= options.ticks) {
-        if (options.screenshot) writeScreenshot(options.screenshot);
+    if (options.screenshot && !escPressed && elapsed >= options.ticks) {
+        if (!dos::headless::writeScreenshot(options.screenshot)) std::perror(options.screenshot);
         dos::headless::pushKey(dos::KEY_ESC, dos::SCAN_ESC);
         escPressed = true;
     }
@@ -138,6 +117,15 @@ bool readDrag(const char* text) {
 
 bool powerOn(int* argc, char** argv, const char* title) {
     program = title;
+    // The window's own options first (--fullscreen, --window, --help,
+    // --version), as every program with a window takes them.
+    dos::sdl::WindowOptions window;
+    const dos::sdl::ProgramInfo info{
+        title, "1.0", "[--headless [--ticks N] [--drag X0,Y0,X1,Y1] [--screenshot FILE] [--speaker FILE]] ...",
+        "--headless runs without a window and presses ESC after --ticks N ticks of the BIOS clock\n"
+        "(55, about 3 seconds, unless given).\n"};
+    const int status = dos::sdl::takeOptions(argc, argv, info, &window);
+    if (status >= 0) std::exit(status);
     int kept = 1;
     bool headlessOnly = false;
     for (int i = 1; i < *argc; ++i) {
@@ -171,11 +159,15 @@ bool powerOn(int* argc, char** argv, const char* title) {
     if (headlessOnly && !options.headless) return refuse("--ticks, --drag, --screenshot and --speaker", "need --headless");
 
     if (!options.headless) {
-        dos::sdl::powerOn(title);
+        dos::sdl::powerOn(title, window);
         return true;
     }
     dos::headless::reset();
     startTick = *nurv::clock;
+    // The scripted hand: ESC after the ticks (with the screen as it was,
+    // when asked for), the drag meanwhile.
+    if (!options.screenshot)
+        dos::headless::pressKeyAfter(dos::headless::After::ticks, uint32_t(options.ticks), dos::KEY_ESC, dos::SCAN_ESC);
     dos::headless::onPoll(onPoll);
     return true;
 }

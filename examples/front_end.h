@@ -12,7 +12,8 @@
 //                        (0 when it falls silent), one a line
 //
 // Headless, the examples run where there is no display, for a bounded time,
-// and leave what they did where a test can check it.
+// and leave what they did where a test can check it. Built for a web page
+// (front_end_web.cpp) they take no options and run on the page.
 #pragma once
 
 namespace example {

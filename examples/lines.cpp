@@ -1,5 +1,7 @@
 // lines: random lines and polygon outlines in mode 13h, one a tick of the
-// BIOS clock, until a key is pressed; then says how many it drew.
+// BIOS clock, until a key is pressed; then says how many it drew. It waits
+// for each frame with dos::retrace(), the way to 70 frames a second without
+// spinning a core.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,8 +22,10 @@ int main(int argc, char** argv) {
     uint16_t last = start;
     try {
         while (!dos::kbhit()) {
-            while (*ticks == last) {
-            }
+            // One frame of the display at a time, the CPU at rest between
+            // them; a shape each time the clock has ticked.
+            dos::retrace();
+            if (*ticks == last) continue;
             last = *ticks;
             const uint8_t colour = uint8_t(1 + std::rand() % 15);
             if (std::rand() % 3 != 0) {

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
         bool drawing = false;
         int16_t lastX = 0, lastY = 0;
         while (!dos::kbhit()) {
+            dos::retrace();  // one look a frame: the CPU rests between them
             nurv::getMouseStatus(&m);
             const int16_t x = int16_t(m.x / 2), y = m.y;  // x is in half pixels
             if (m.buttonLeft) {
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
             drawing = m.buttonLeft;
             if (m.buttonRight)
                 for (uint16_t pos = 0; pos < 64000; ++pos) nurv::plotLinearPixel(pos, 0);
+            dos::retrace();  // one look a display refresh
         }
         dos::getch();
     } catch (const dos::QuitRequest&) {

@@ -1,12 +1,15 @@
 // tune SOUND: plays a raw sound file (one byte a step, byte b sounding
-// b * 30 Hz, 0 a rest) on the PC speaker, one step a tick of the BIOS
-// clock and looping, until a key is pressed.
+// b * 30 Hz, 0 a rest) on the PC speaker, a step about a tick of the BIOS
+// clock long (dos::delay) and looping, until a key is pressed.
 #include <cstdint>
 #include <cstdio>
 
 #include "DOS/dos.h"
 #include "NURV/NURV.h"
 #include "front_end.h"
+
+// A step lasts one tick of the BIOS clock.
+constexpr unsigned STEP_MS = 55;
 
 int main(int argc, char** argv) {
     if (!example::powerOn(&argc, argv, "tune")) return 2;
@@ -25,19 +28,14 @@ int main(int argc, char** argv) {
     const uint8_t oldMode = nurv::setVideo(0x13);
     dos::gotoxy(1, 1);
     dos::cprintf("Playing %s\nAny key stops.", argv[1]);
-    // Volatile: the timer interrupt changes the count behind the program's back.
-    volatile uint16_t* ticks = nurv::clock;
-    uint16_t last = *ticks;
     unsigned long steps = 0;
     try {
         while (!dos::kbhit()) {
-            while (*ticks == last) {
-            }
-            last = *ticks;
             nurv::soundPlayRawSoundFile(sound);
             ++steps;
             dos::gotoxy(1, 4);
             dos::cprintf("Step %lu", steps);
+            dos::delay(STEP_MS);
         }
         dos::getch();
     } catch (const dos::QuitRequest&) {

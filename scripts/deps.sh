@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing, testing and fuzzing
 # need, if any is missing.
-# Usage: scripts/deps.sh [play|test|bench|package|web|webtest|fuzz]
+# Usage: scripts/deps.sh [play|test|bench|package|web|webtest|fuzz|windows]
 set -euo pipefail
 
 profile=${1:-test}
@@ -17,7 +17,11 @@ case "$profile" in
   web)   packages=(cmake ninja-build emscripten) ;;
   webtest) packages=("${common[@]}" libgtest-dev emscripten chromium) ;;
   fuzz)  packages=(cmake ninja-build python3 clang) ;;
-  *) echo "usage: $0 [play|test|bench|package|web|webtest|fuzz]" >&2; exit 2 ;;
+  # The cross compiler in its POSIX thread model, zlib for it, GoogleTest's
+  # sources, apt-get source's unpacker, Wine, NSIS; Xvfb for the checks.
+  windows) packages=(cmake ninja-build g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest
+                   dpkg-dev wine wine64 nsis xvfb xdotool x11-utils imagemagick python3-pil) ;;
+  *) echo "usage: $0 [play|test|bench|package|web|webtest|fuzz|windows]" >&2; exit 2 ;;
 esac
 
 install_missing() {  # packages...

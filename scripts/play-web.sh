@@ -34,7 +34,20 @@ exec python3 - "$site" "$port" <<'PY'
 import functools, http.server, sys
 
 site, port = sys.argv[1], int(sys.argv[2])
-handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=site)
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    # Every file asked for again on each visit, so that a new build is
+    # found at once; .wasm and the manifest with their own types.
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".webmanifest": "application/manifest+json"}
+
+    def end_headers(self):
+        self.send_header("Cache-Control", "no-cache")
+        super().end_headers()
+
+
+handler = functools.partial(Handler, directory=site)
 try:
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
 except OSError as error:

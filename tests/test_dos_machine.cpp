@@ -129,4 +129,23 @@ TEST(MachineFrontEnd, CallsReachTheirHooks) {
     dos::headless::reset();
 }
 
+// A front end that shows keys of its own only on screens that read the
+// keyboard learns at each poll which kind of poll it is.
+TEST_F(Machine, KeyboardReadsCountKbhitAndGetchBeforeTheirPollButNotTheMouse) {
+    std::vector<uint64_t> seenAtPump;
+    dos::headless::onPoll([&] { seenAtPump.push_back(dos::machine::keyboardReads()); });
+    REGS in{}, out{};
+    in.x.ax = 3;
+    dos::int86(0x33, &in, &out);
+    dos::kbhit();
+    dos::int86(0x33, &in, &out);
+    dos::headless::pushKey('a', 0x1E);
+    dos::getch();
+    dos::retrace();
+    EXPECT_EQ(seenAtPump, (std::vector<uint64_t>{0, 1, 1, 2, 2}));
+    dos::headless::onPoll(nullptr);
+    dos::headless::reset();
+    EXPECT_EQ(dos::machine::keyboardReads(), 0u) << "power-on starts the count again";
+}
+
 }  // namespace

@@ -18,6 +18,20 @@ namespace {
 
 uint32_t tickCountInMemory() { return testsupport::biosTickCount(); }
 
+// Sets TZ, or removes it for a null zone, and has the C library read it
+// again. Windows' C library calls this _putenv_s, where an empty value removes.
+void setTimeZone(const char* zone) {
+#ifdef _WIN32
+    _putenv_s("TZ", zone ? zone : "");
+#else
+    if (zone)
+        setenv("TZ", zone, 1);
+    else
+        unsetenv("TZ");
+#endif
+    tzset();
+}
+
 // Local time is set through TZ, so the machine can be started at any time of
 // day whatever the clock says; the zone in force before comes back after.
 class LocalTimeOfDay {
@@ -26,11 +40,7 @@ public:
         if (const char* tz = std::getenv("TZ")) previous_ = tz;
     }
     ~LocalTimeOfDay() {
-        if (previous_)
-            setenv("TZ", previous_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
+        setTimeZone(previous_ ? previous_->c_str() : nullptr);
     }
 
     // A zone in which it is now `seconds` past local midnight; returns the
@@ -40,8 +50,7 @@ public:
         const long ahead = ((seconds - now % 86400) % 86400 + 86400) % 86400;  // local = UTC + ahead
         char zone[32];
         std::snprintf(zone, sizeof zone, "TST-%02ld:%02ld:%02ld", ahead / 3600, ahead / 60 % 60, ahead % 60);
-        setenv("TZ", zone, 1);
-        tzset();
+        setTimeZone(zone);
         return now;
     }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "NURV/FILE/BMP.h"
+#include "NURV/FILE/picture_ceiling.h"
 #include "support/support.h"
 
 namespace {
@@ -594,8 +595,11 @@ TEST(BmpData, PicturesBeyondSixteenBitsAreRead) {
     fclose(f);
 }
 
+// The readers' ceiling is 8192 x 8192 pixels: the cases at the limit stand there.
+static_assert(nurv::maxPicturePixels == 8192 * 8192);
+
 TEST(BmpData, LargestPictureIsRead) {
-    // 8192 x 8192 at 1 bit is exactly 67,108,864 pixels from an 8 MiB file.
+    // 8192 x 8192 at 1 bit is exactly the ceiling's 67,108,864 pixels from an 8 MiB file.
     const int32_t size = 8192;
     Bytes file(static_cast<size_t>(size) * size / 8, 0x00);
     file[0] = 0x80;                  // bottom row, column 0

@@ -1,7 +1,7 @@
-// The PCX data reader's ceiling of 67,108,864 bytes: a block of exactly that
-// size is decoded whole, and one row or column more is refused before a
-// byte is read. Builds made for fuzzing lower the ceiling; this is the one
-// every other build keeps.
+// The PCX data reader's ceiling, the readers' one pixel ceiling of
+// 67,108,864 bytes: a block of exactly that size is decoded whole, and one
+// row or column more is refused before a byte is read. Builds made for
+// fuzzing lower the ceiling; this is the one every other build keeps.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,13 +12,15 @@
 #include <vector>
 
 #include "NURV/FILE/PCX.h"
+#include "NURV/FILE/picture_ceiling.h"
 #include "support/support.h"
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-constexpr uint64_t kLargestBlock = 67108864;
+constexpr uint64_t kLargestBlock = nurv::maxPicturePixels;
+static_assert(kLargestBlock == 8192 * 8192, "the cases below stand at 8192 x 8192");
 
 // Runs of 63 that fill `size` bytes: the first run of 1s, the last of 2s
 // (cut where the block ends), 0s between.

@@ -1,13 +1,13 @@
 // The BMP and PCX pixel readers against the plain reading of the same files:
 // every byte through fgetc, a BMP row's filler passed over with fskip, a PCX
 // packet decoded as it comes. Whatever way a reader takes through a picture
-// (a BMP in one read, its rows a group at a time or a long row in pieces; PCX
-// packets taken in bulk from the stream's buffer or one at a time), the block,
-// the bytes consumed, the stream's position and end flag and the verdict on a
-// file cut short must be the plain reading's. Pictures of every class, whole
-// and cut at every edge that matters and around every 4 KiB boundary, from
-// memory, from a file on disk and from a stream that hands out a few hundred
-// bytes a read and cannot seek.
+// (a top-down BMP in one read, its rows a group at a time or a long row in
+// pieces; PCX packets taken in bulk from the stream's buffer or one at a
+// time), the block, the bytes consumed, the stream's position and end flag
+// and the verdict on a file cut short must be the plain reading's. Pictures
+// of every class, whole and cut at every edge that matters and around every
+// 4 KiB boundary, from memory, from a file on disk and from a stream that
+// hands out a few hundred bytes a read and cannot seek.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -24,6 +24,7 @@
 
 #include "NURV/FILE/BMP.h"
 #include "NURV/FILE/PCX.h"
+#include "NURV/stream_peek.h"
 #include "support/support.h"
 
 #if defined(__has_feature)
@@ -318,14 +319,18 @@ TEST_P(BmpPixelPaths, EveryCutReadsAsThePlainReadingDoes) {
 INSTANTIATE_TEST_SUITE_P(
     Classes, BmpPixelPaths,
     ::testing::Values(
-        // 8 bits without filler: the picture in one read, turned over when
-        // stored bottom-up.
-        BmpShape{"eightBitsNoFillerBottomUp", 8, 8, 5},
+        // 8 bits without filler, stored top-down or no larger than the
+        // staging buffer: the picture in one read, turned over when stored
+        // bottom-up.
         BmpShape{"eightBitsNoFillerTopDown", 8, 8, -5},
-        BmpShape{"eightBitsNoFillerLarge", 8, 1024, 131},
         BmpShape{"eightBitsNoFillerTopDownLarge", 8, 1024, -70},
         BmpShape{"eightBitsNoFillerLongRowsTopDown", 8, 70000, -2},
-        // Rows a group at a time through the staging buffer.
+        BmpShape{"eightBitsNoFillerBottomUp", 8, 8, 5},
+        BmpShape{"eightBitsNoFillerFillsTheStagingBuffer", 8, 1024, 64},
+        // Rows a group at a time through the staging buffer, each put in
+        // its place as it comes.
+        BmpShape{"eightBitsNoFillerOneRowPastTheStagingBuffer", 8, 1024, 65},
+        BmpShape{"eightBitsNoFillerLarge", 8, 1024, 131},
         BmpShape{"eightBitsFillerBottomUp", 8, 5, 4},        // 3 filler bytes a row
         BmpShape{"eightBitsFillerTopDown", 8, 7, -4},        // 1 filler byte a row
         BmpShape{"fourBitsOddWidth", 4, 3, 5},               // half a byte unused, 2 filler
@@ -341,6 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
         BmpShape{"oneBitManyGroups", 1, 8001, 70},
         // Rows longer than the staging buffer, each in pieces.
         BmpShape{"eightBitsLongRows", 8, 70001, 3},
+        BmpShape{"eightBitsNoFillerLongRows", 8, 70000, 2},
         BmpShape{"fourBitsLongRows", 4, 140003, 2},
         BmpShape{"twoBitsLongRows", 2, 280001, 2},
         BmpShape{"oneBitLongRowsTopDown", 1, 560001, -2}),
@@ -457,8 +463,15 @@ TEST_P(PcxDataPaths, EveryCutReadsAsThePlainReadingDoes) {
         if (k < 8 || starts[k] >= tail || k % 97 == 0) edges.push_back(starts[k]);
     }
     for (size_t n = tail; n < starts.back(); n++) edges.push_back(n);
-    compareAtEveryCut(file, around(edges, 128, file.size()), pcxRead(s, nurv::readImagePcxData),
-                      pcxRead(s, [&s](FILE* f, nurv::pcxHeader*) { return plainPcxData(f, blockSizeOf(s)); }));
+    // Both of the reader's ways: packets in bulk from the stream's read-ahead
+    // (where the C library shows it) and one packet at a time through getc.
+    for (bool plainReads : {false, true}) {
+        SCOPED_TRACE(plainReads ? "packets through getc" : "packets from the read-ahead");
+        nurv::usePlainReads(plainReads);
+        compareAtEveryCut(file, around(edges, 128, file.size()), pcxRead(s, nurv::readImagePcxData),
+                          pcxRead(s, [&s](FILE* f, nurv::pcxHeader*) { return plainPcxData(f, blockSizeOf(s)); }));
+        nurv::usePlainReads(false);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -535,7 +548,9 @@ TEST(ReaderAllocations, OneBlockOfExactlyThePictureSize) {
 #else
     static const bool installed = __sanitizer_install_malloc_and_free_hooks(onAllocate, onRelease) != 0;
     ASSERT_TRUE(installed);
-    const BmpShape bmps[] = {{"oneRead", 8, 1024, 70}, {"groups", 4, 2001, -70}, {"longRows", 1, 560001, -2}};
+    const BmpShape bmps[] = {{"oneRead", 8, 1024, -70},  {"oneReadTurnedOver", 8, 1024, 64},
+                             {"groups", 8, 1024, 70},    {"packedGroups", 4, 2001, -70},
+                             {"longRows", 1, 560001, -2}};
     for (const BmpShape& s : bmps) {
         const Bytes file = bmpFile(s);
         DiskFile disk(file);

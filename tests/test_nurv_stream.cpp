@@ -1,10 +1,16 @@
-// fskip: consumes n + 1 bytes, never stops early, never seeks.
+// fskip: consumes n + 1 bytes, never stops early, never seeks. The
+// read-ahead window: shows what getc would give next, and taking from it
+// leaves the stream where as many getc calls would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "NURV/NURV.h"
+#include "NURV/stream_peek.h"
 #include "support/support.h"
 
 namespace {
@@ -40,5 +46,68 @@ INSTANTIATE_TEST_SUITE_P(
                       SkipCase{1, 2, 1, EOF},  // runs past the end without harm
                       SkipCase{8, 0xFFFFFFFFu, 0, 1}),  // n + 1 wraps to 0
     ::testing::PrintToStringParamName());
+
+// 10,000 bytes that differ from their neighbours, on disk and in memory.
+std::vector<unsigned char> readAheadBytes() {
+    std::vector<unsigned char> bytes(10000);
+    for (size_t k = 0; k < bytes.size(); k++) bytes[k] = static_cast<unsigned char>(k * 7 + k / 251);
+    return bytes;
+}
+
+class ReadAhead : public ::testing::TestWithParam<bool> {
+protected:
+    // A stream over readAheadBytes(): a file on disk, or memory.
+    FILE* open() {
+        const std::vector<unsigned char> bytes = readAheadBytes();
+        if (!GetParam()) return testsupport::openBytes(bytes);
+        const std::string path = testsupport::makeTempDir() + "/bytes";
+        testsupport::writeFile(path, bytes);
+        return std::fopen(path.c_str(), "rb");
+    }
+};
+
+TEST_P(ReadAhead, TakingFromTheWindowMovesTheStreamAsGetcWould) {
+    const std::vector<unsigned char> bytes = readAheadBytes();
+    FILE* f = open();
+    ASSERT_NE(f, nullptr);
+    for (int k = 0; k < 3; k++) ASSERT_EQ(std::getc(f), bytes[k]);
+    long at = 3;
+    // Two windows, the first taken in part and then to its end; each must
+    // hold the bytes getc would give next.
+    for (int round = 0; round < 2; round++) {
+        const nurv::bufferedBytes window = nurv::peekBuffered(f);
+#if defined(__GLIBC__)
+        ASSERT_LT(window.next, window.end) << "glibc shows what it has read ahead";
+#endif
+        const size_t held = size_t(window.end - window.next);
+        ASSERT_LE(at + long(held), long(bytes.size()));
+        EXPECT_TRUE(std::equal(window.next, window.end, bytes.begin() + at));
+        const size_t taken = round == 0 ? held / 2 : held;
+        nurv::takeBuffered(f, window.next + taken);
+        at += long(taken);
+        EXPECT_EQ(std::ftell(f), at);
+        ASSERT_EQ(std::getc(f), bytes[size_t(at)]);  // at the window's end: a refill
+        at++;
+    }
+    EXPECT_FALSE(std::feof(f));
+    std::fclose(f);
+}
+
+TEST_P(ReadAhead, PlainReadsShowNothing) {
+    FILE* f = open();
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(std::getc(f), EOF);
+    nurv::usePlainReads(true);
+    const nurv::bufferedBytes window = nurv::peekBuffered(f);
+    nurv::usePlainReads(false);
+    EXPECT_EQ(window.next, window.end);
+    EXPECT_EQ(std::ftell(f), 1);
+    std::fclose(f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, ReadAhead, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "disk" : "memory");
+                         });
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST_F(End, LostByMoneyNamesBankruptcy) {
     tap(8, 8);
     tap(24, 8);
     EXPECT_EQ(currentScreen, Screen::play);
-    tap(40, 8);  // the third factory: money -50000
+    tap(40, 8);  // the third factory: money below 0
     step();
     ASSERT_EQ(currentScreen, Screen::endScreen);
     EXPECT_EQ(row(1).substr(0, 9), "You lost!");
@@ -99,7 +99,7 @@ TEST_F(End, AnyKeyButEscPrintsAgainEscLeadsToTheMenu) {
     ASSERT_TRUE(gametest::clickAway(gametest::NEW_GAME));
     step();
     ASSERT_TRUE(gametest::clickAway(300, 193));
-    EXPECT_EQ(PLAYER_MONEY, 100000);
+    EXPECT_EQ(PLAYER_MONEY, STARTING_MONEY);
     EXPECT_EQ(PLAYER_FACTORY, 0u);
     EXPECT_EQ(play.curX, 0);
 }

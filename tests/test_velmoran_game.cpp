@@ -3,9 +3,13 @@
 // in one process, and the one exit path from every screen.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <condition_variable>
@@ -46,10 +50,19 @@ void expectExitPathTaken() {
     EXPECT_EQ(velmoran::gameMap, nullptr);
 }
 
+#ifdef _WIN32
+// The C library's open descriptors: a stream left open holds one.
+size_t openFiles() {
+    size_t open = 0;
+    for (int fd = 0; fd < 2048; ++fd) open += _get_osfhandle(fd) != -1;
+    return open;
+}
+#else
 size_t openFiles() {
     auto fds = std::filesystem::directory_iterator("/proc/self/fd");
     return static_cast<size_t>(std::distance(fds, std::filesystem::directory_iterator()));
 }
+#endif
 
 class Startup : public ::testing::Test {
 protected:
@@ -100,16 +113,15 @@ void PrintTo(const SpecialSheet& c, std::ostream* out) { *out << c.name; }
 std::string folderWithSpecialSheet(SheetKind kind) {
     const std::string folder = gametest::folderWithSheet(gametest::sheetBmp());
     const std::string sheet = folder + "/DATA/TILE.BMP";
-    const std::string aside = folder + "/DATA/aside";
+    [[maybe_unused]] const std::string aside = folder + "/DATA/aside";
     auto check = [](bool done, const std::string& what) {
         if (!done) throw std::runtime_error("cannot make " + what);
     };
+    std::error_code error;
     switch (kind) {
+#ifndef _WIN32
         case SheetKind::fifo:
             check(std::remove(sheet.c_str()) == 0 && mkfifo(sheet.c_str(), 0600) == 0, sheet);
-            break;
-        case SheetKind::folder:
-            check(std::remove(sheet.c_str()) == 0 && mkdir(sheet.c_str(), 0700) == 0, sheet);
             break;
         case SheetKind::linkToFifo:
             check(mkfifo(aside.c_str(), 0600) == 0, aside);
@@ -118,10 +130,22 @@ std::string folderWithSpecialSheet(SheetKind kind) {
         case SheetKind::linkToSheet:
             check(std::rename(sheet.c_str(), aside.c_str()) == 0 && symlink("aside", sheet.c_str()) == 0, sheet);
             break;
+#endif
+        case SheetKind::folder:
+            check(std::remove(sheet.c_str()) == 0 && std::filesystem::create_directory(sheet, error), sheet);
+            break;
+        default:
+            check(false, sheet);
     }
     return folder;
 }
 
+#ifdef _WIN32
+// No FIFOs in Windows' folders: nothing there can make opening wait.
+struct FifoWatchdog {
+    FifoWatchdog(const std::string&, std::chrono::seconds) {}
+};
+#else
 // Opens the FIFO's other end once `limit` has passed, so that a program
 // that waits for a writer there gets an empty file and the test fails on
 // what it prints instead of waiting for ever.
@@ -149,6 +173,7 @@ private:
     bool done_ = false;
     std::thread thread_;
 };
+#endif
 
 class SpecialSheetInProcess : public ::testing::TestWithParam<SpecialSheet> {
 protected:
@@ -175,10 +200,15 @@ TEST_P(SpecialSheetInProcess, OnlyARegularFileIsReadAndNothingWaits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, SpecialSheetInProcess,
-                         ::testing::Values(SpecialSheet{"Fifo", SheetKind::fifo, false},
-                                           SpecialSheet{"Folder", SheetKind::folder, false},
-                                           SpecialSheet{"LinkToFifo", SheetKind::linkToFifo, false},
-                                           SpecialSheet{"LinkToSheet", SheetKind::linkToSheet, true}),
+                         ::testing::Values(
+#ifndef _WIN32
+                             // Windows has no FIFOs, and makes symbolic links only for
+                             // administrators and in developer mode.
+                             SpecialSheet{"Fifo", SheetKind::fifo, false},
+                             SpecialSheet{"LinkToFifo", SheetKind::linkToFifo, false},
+                             SpecialSheet{"LinkToSheet", SheetKind::linkToSheet, true},
+#endif
+                             SpecialSheet{"Folder", SheetKind::folder, false}),
                          ::testing::PrintToStringParamName());
 
 struct AcceptedCase {
@@ -301,7 +331,7 @@ TEST_F(Startup, RunsAgainFromAFreshStateInTheSameProcess) {
         ASSERT_TRUE(gametest::clickAway(gametest::NEW_GAME));
         gametest::step();
         ASSERT_TRUE(gametest::clickAway(gametest::PLAY));
-        EXPECT_EQ(velmoran::PLAYER_MONEY, 100000);
+        EXPECT_EQ(velmoran::PLAYER_MONEY, velmoran::STARTING_MONEY);
         dos::machine::requestQuit();
         EXPECT_EQ(gametest::finish(), 0);
         EXPECT_EQ(velmoran::gameMap, nullptr);

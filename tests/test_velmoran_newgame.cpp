@@ -152,7 +152,7 @@ TEST_F(NewGame, PlayInTheFirstPassStartsOnAGeneratedMap) {
     ASSERT_EQ(currentScreen, Screen::play);
     for (int n = 0; n < velmoran::MAP_CELLS; ++n) ASSERT_LE(gameMap[n], 31) << "cell " << n;
     EXPECT_EQ(velmoran::PLAYER_FACTORY, 0u);
-    EXPECT_EQ(velmoran::PLAYER_MONEY, 100000);
+    EXPECT_EQ(velmoran::PLAYER_MONEY, velmoran::STARTING_MONEY);
 }
 
 TEST_F(NewGame, SettingsTownsTextAndMinimapDoNothing) {

@@ -43,7 +43,7 @@ protected:
 TEST_F(Play, EnteringShowsTheWholeViewAndTheDriversPointer) {
     cell(3, 4) = CELL_WATER;
     startPlaying();
-    EXPECT_EQ(PLAYER_MONEY, 100000);
+    EXPECT_EQ(PLAYER_MONEY, STARTING_MONEY);
     EXPECT_EQ(PLAYER_ANGRY, 0);
     EXPECT_EQ(PLAYER_FACTORY, 0u);
     EXPECT_TRUE(dos::machine::mouseCursorShown());
@@ -84,7 +84,7 @@ TEST_F(Play, AClickOnPlayInsideTheViewBuildsInTheFirstFrame) {
     ASSERT_EQ(currentScreen, Screen::play);
     EXPECT_EQ(cell(15, 11), CELL_FACTORY);
     EXPECT_EQ(PLAYER_FACTORY, 1u);
-    EXPECT_EQ(PLAYER_MONEY, 50000);
+    EXPECT_EQ(PLAYER_MONEY, STARTING_MONEY - FACTORY_COST);
     park();
     EXPECT_EQ(PLAYER_FACTORY, 1u);  // still held for a frame: a factory cell is ignored
     EXPECT_EQ(gametest::pixel(248, 184), tileColour(0, 9));
@@ -102,17 +102,17 @@ TEST_F(Play, BuildsOnLandOnlyAndChargesTheCounters) {
     tap(4 * 16 + 8, 2 * 16 + 8);
     EXPECT_EQ(cell(4, 2), CELL_FACTORY);
     EXPECT_EQ(gametest::pixel(4 * 16 + 8, 2 * 16 + 8), tileColour(0, 9));
-    EXPECT_EQ(PLAYER_MONEY, 50000);
+    EXPECT_EQ(PLAYER_MONEY, STARTING_MONEY - FACTORY_COST);
     EXPECT_EQ(PLAYER_ANGRY, 1);
     EXPECT_EQ(PLAYER_FACTORY, 1u);
 
     tap(4 * 16 + 3, 2 * 16 + 3);  // the same factory again
     EXPECT_EQ(PLAYER_FACTORY, 1u);
-    EXPECT_EQ(PLAYER_MONEY, 50000);
+    EXPECT_EQ(PLAYER_MONEY, STARTING_MONEY - FACTORY_COST);
 
     tap(5 * 16 + 8, 2 * 16 + 8);
     EXPECT_EQ(cell(5, 2), CELL_FACTORY);
-    EXPECT_EQ(PLAYER_MONEY, 0);
+    EXPECT_EQ(PLAYER_MONEY, STARTING_MONEY - 2 * FACTORY_COST);
     EXPECT_EQ(PLAYER_ANGRY, 3);
     EXPECT_EQ(currentScreen, Screen::play);  // money 0 is not lost
 }
@@ -124,7 +124,7 @@ TEST_F(Play, AClickOnASharedEdgeBuildsOnBothCells) {
     EXPECT_EQ(cell(2, 1), CELL_FACTORY);
     EXPECT_EQ(PLAYER_FACTORY, 2u);
     EXPECT_EQ(PLAYER_ANGRY, 3);
-    EXPECT_EQ(PLAYER_MONEY, 0);
+    EXPECT_EQ(PLAYER_MONEY, STARTING_MONEY - 2 * FACTORY_COST);
     // The view's last lines (column 256, row 192) still belong to its cells.
     cell(15, 11) = 7;
     PLAYER_MONEY = 1000000;
@@ -138,7 +138,7 @@ TEST_F(Play, ACrossingOfFourCellsBuildsFourAndLoses) {
     for (auto [x, y] : {std::pair{2, 2}, {3, 2}, {2, 3}, {3, 3}}) EXPECT_EQ(cell(x, y), CELL_FACTORY);
     EXPECT_EQ(PLAYER_FACTORY, 4u);
     EXPECT_EQ(PLAYER_ANGRY, 10);
-    EXPECT_EQ(PLAYER_MONEY, -100000);
+    EXPECT_EQ(PLAYER_MONEY, STARTING_MONEY - 4 * FACTORY_COST);
     step();
     EXPECT_EQ(currentScreen, Screen::endScreen);
 }
@@ -176,19 +176,19 @@ TEST_F(Play, ArrowsScrollOneCellAndStopAtTheMapsEdges) {
 TEST_F(Play, QAndqRunTheQActionOtherKeysNothing) {
     startPlaying();
     tap(8, 8);
-    ASSERT_EQ(PLAYER_MONEY, 50000);
+    ASSERT_EQ(PLAYER_MONEY, STARTING_MONEY - FACTORY_COST);
     ASSERT_EQ(PLAYER_ANGRY, 1);
     key('Q');
-    EXPECT_EQ(PLAYER_MONEY, 50000);
+    EXPECT_EQ(PLAYER_MONEY, STARTING_MONEY - FACTORY_COST);
     EXPECT_EQ(PLAYER_ANGRY, 0);
     key('q');
-    EXPECT_EQ(PLAYER_MONEY, 50001);
+    EXPECT_EQ(PLAYER_MONEY, STARTING_MONEY - FACTORY_COST + 1);
     EXPECT_EQ(PLAYER_ANGRY, 0);  // -1 clamped at the frame's end
     // H, P, K and M are the arrows' scan codes taken as characters.
     for (uint8_t c : {'a', 'H', 'P', 'K', 'M', '1', ' ', '\r'}) key(c);
     arrow(dos::SCAN_F1);
     arrow(16);  // the scan code of the Q key, as a key without a character
-    EXPECT_EQ(PLAYER_MONEY, 50001);
+    EXPECT_EQ(PLAYER_MONEY, STARTING_MONEY - FACTORY_COST + 1);
     EXPECT_EQ(PLAYER_ANGRY, 0);
     EXPECT_EQ(play.curX, 0);
     EXPECT_EQ(play.curY, 0);

@@ -109,7 +109,7 @@ TEST_F(Rules, StartPlayResetsCountersOnly) {
     PLAYER_ANGRY = 70;
     PLAYER_FACTORY = 9;
     startPlay();
-    EXPECT_EQ(PLAYER_MONEY, 100000);
+    EXPECT_EQ(PLAYER_MONEY, STARTING_MONEY);
     EXPECT_EQ(PLAYER_ANGRY, 0);
     EXPECT_EQ(PLAYER_FACTORY, 0u);
     EXPECT_EQ(cells[5], CELL_FACTORY);
@@ -118,9 +118,9 @@ TEST_F(Rules, StartPlayResetsCountersOnly) {
 TEST_F(Rules, PlacementsChargeAndAnger) {
     struct Step { int32_t money; int32_t angry; uint32_t factories; bool lost; };
     const Step steps[] = {
-        {50000, 1, 1, false},
-        {0, 3, 2, false},  // money 0 is not lost
-        {-50000, 6, 3, true},
+        {STARTING_MONEY - FACTORY_COST, 1, 1, false},
+        {STARTING_MONEY - 2 * FACTORY_COST, 3, 2, false},  // money 0 is not lost
+        {STARTING_MONEY - 3 * FACTORY_COST, 6, 3, true},
     };
     for (uint16_t k = 0; k < 3; ++k) {
         ASSERT_TRUE(placeFactory(static_cast<uint16_t>(100 + k)));
@@ -153,7 +153,7 @@ TEST_F(Rules, PlacementOnlyOnBuildableCells) {
         EXPECT_EQ(placeFactory(7), buildable);
         EXPECT_EQ(cells[7], buildable ? CELL_FACTORY : code);
         EXPECT_EQ(PLAYER_FACTORY, buildable ? 1u : 0u);
-        EXPECT_EQ(PLAYER_MONEY, buildable ? 10 - 50000 : 10);
+        EXPECT_EQ(PLAYER_MONEY, buildable ? 10 - FACTORY_COST : 10);
         EXPECT_EQ(PLAYER_ANGRY, buildable ? 1 : 0);
     }
 }

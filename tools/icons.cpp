@@ -4,8 +4,11 @@
 //   icons TILE.BMP OUTPUT_FOLDER
 //
 // writes OUTPUT_FOLDER/velmoran-N.png for N = 16, 32, 48, 64, 128 and 256
-// (the sizes of the desktop's icon theme), and OUTPUT_FOLDER/velmoran_icon.h,
-// the 64-pixel picture as the window icon the program hands to its window.
+// (the sizes of the desktop's icon theme) and 192 and 512 (the sizes a web
+// app installs with; web/icons keeps copies), OUTPUT_FOLDER/velmoran.ico,
+// the PNGs up to 256 pixels as one Windows icon (the program's icon in Explorer
+// and the Start menu), and OUTPUT_FOLDER/velmoran_icon.h, the 64-pixel
+// picture as the window icon the program hands to its window.
 // Exit status: 0 when every file is written, 1 otherwise, 2 for a wrong
 // command line.
 #include <zlib.h>
@@ -14,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "NURV/FILE/BMP.h"
@@ -23,7 +27,7 @@ namespace {
 constexpr int TILE = 16;
 constexpr int FACTORY_COLUMN = 0;
 constexpr int FACTORY_ROW = 9;
-constexpr int SIZES[] = {16, 32, 48, 64, 128, 256};
+constexpr int SIZES[] = {16, 32, 48, 64, 128, 192, 256, 512};
 constexpr int WINDOW_ICON_SIZE = 64;
 
 // The factory tile's 16 x 16 colours, 0xRRGGBB, row by row.
@@ -112,6 +116,40 @@ std::vector<uint8_t> png(const Tile& tile, int size) {
     return out;
 }
 
+void put16le(std::vector<uint8_t>& out, uint32_t value) {
+    out.insert(out.end(), {uint8_t(value), uint8_t(value >> 8)});
+}
+
+void put32le(std::vector<uint8_t>& out, uint32_t value) {
+    put16le(out, value & 0xFFFF);
+    put16le(out, value >> 16);
+}
+
+// A Windows icon file holding the PNGs given, one entry each, smallest
+// first: the directory (type 1, the count), one 16-byte record per picture
+// (its size, 0 for 256; one plane of 24 bits; its length and place), then
+// the pictures themselves.
+std::vector<uint8_t> ico(const std::vector<std::pair<int, std::vector<uint8_t>>>& pictures) {
+    constexpr uint32_t DIRECTORY = 6;
+    constexpr uint32_t RECORD = 16;
+    std::vector<uint8_t> out;
+    put16le(out, 0);
+    put16le(out, 1);
+    put16le(out, uint32_t(pictures.size()));
+    uint32_t offset = DIRECTORY + RECORD * uint32_t(pictures.size());
+    for (const auto& [size, bytes] : pictures) {
+        const uint8_t side = size >= 256 ? 0 : uint8_t(size);
+        out.insert(out.end(), {side, side, 0, 0});  // no colour table, reserved
+        put16le(out, 1);
+        put16le(out, 24);
+        put32le(out, uint32_t(bytes.size()));
+        put32le(out, offset);
+        offset += uint32_t(bytes.size());
+    }
+    for (const auto& picture : pictures) out.insert(out.end(), picture.second.begin(), picture.second.end());
+    return out;
+}
+
 bool write(const std::string& path, const std::string& bytes) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
@@ -149,6 +187,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string folder = argv[2];
+    std::vector<std::pair<int, std::vector<uint8_t>>> pictures;
     for (int size : SIZES) {
         const std::vector<uint8_t> bytes = png(tile, size);
         const std::string path = folder + "/velmoran-" + std::to_string(size) + ".png";
@@ -156,6 +195,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "icons: cannot write %s\n", path.c_str());
             return 1;
         }
+        // A Windows icon's entries go up to 256 pixels.
+        if (size <= 256) pictures.emplace_back(size, bytes);
+    }
+    const std::vector<uint8_t> icon = ico(pictures);
+    const std::string icoPath = folder + "/velmoran.ico";
+    if (!write(icoPath, std::string(icon.begin(), icon.end()))) {
+        std::fprintf(stderr, "icons: cannot write %s\n", icoPath.c_str());
+        return 1;
     }
     const std::string header = folder + "/velmoran_icon.h";
     if (!write(header, windowIconSource(tile))) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 #include "DOS/dos.h"
 #include "DOS/machine.h"
@@ -40,6 +41,11 @@ uint32_t loadTicks();     // the count at 0040:006C, in one atomic load
 void refreshTicks();      // storeTicks() unless the interrupt thread runs
 void resetTicks();        // from the ticks since local midnight
 void setTickCount(uint32_t ticks);
+// Held while the count's base changes or the count is stored.
+std::recursive_mutex& tickClockLock();
+// The lock made anew, free, in a forked child: the parent's thread that
+// held it across the fork is another thread there, which may not unlock it.
+void renewTickClockLock();
 
 // The machine's interrupts (interrupts.cpp): a thread of the machine's own
 // that stores the tick count at each tick boundary.

@@ -24,6 +24,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #ifndef _WIN32
@@ -42,7 +43,6 @@ struct Interrupts {
     // Owned here, but left unjoined and undestroyed in a forked child, which
     // has no such thread (see onFork).
     std::thread* thread = nullptr;
-    std::thread* parentsThread = nullptr;  // in a forked child, the parent's
     std::mutex lock;                // guards the two flags below
     std::condition_variable wake;
     bool stopping = false;
@@ -92,16 +92,33 @@ void startThread() {
     }
 }
 
-// A forked child has the machine's memory but not its thread: it gets a
-// thread of its own, so that its clock runs on too.
-void onFork() {
-    if (!interrupts.running) return;
-    interrupts.running = false;
-    // The parent's: nothing to join here; kept where a leak checker sees it.
-    interrupts.parentsThread = interrupts.thread;
-    interrupts.thread = nullptr;
+// fork() copies the machine's memory but only the thread that forks. The
+// interrupt thread's locks are held around the fork, so that the child gets
+// the count and its base whole; the child then gets a thread of its own,
+// so that its clock runs on too. The parent's thread object stays
+// where it was, neither joined nor destroyed: the child has no such thread.
+std::thread* parentsThread = nullptr;
+
+void beforeFork() {
+    interrupts.lock.lock();
+    tickClockLock().lock();
+}
+
+void afterForkInParent() {
+    tickClockLock().unlock();
+    interrupts.lock.unlock();
+}
+
+void afterForkInChild() {
+    // Locked across the fork by a thread that has another identity here:
+    // made anew rather than unlocked.
+    renewTickClockLock();
     new (&interrupts.lock) std::mutex();
     new (&interrupts.wake) std::condition_variable();
+    if (!interrupts.running) return;
+    interrupts.running = false;
+    parentsThread = interrupts.thread;
+    interrupts.thread = nullptr;
     startThread();
 }
 
@@ -117,7 +134,7 @@ void startInterrupts() {
     storeTicks();
     static const bool registered = [] {
 #ifndef _WIN32
-        pthread_atfork(nullptr, nullptr, onFork);
+        pthread_atfork(beforeFork, afterForkInParent, afterForkInChild);
 #endif
         return std::atexit(atExit) == 0;
     }();

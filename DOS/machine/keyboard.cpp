@@ -16,6 +16,7 @@ struct Keyboard {
     int count = 0;  // keys waiting
     // getch gave 0 for a key without a character; its scan code comes next.
     int pendingScanCode = -1;
+    uint64_t reads = 0;  // kbhit and getch calls
 };
 
 Keyboard keyboard;
@@ -44,17 +45,23 @@ bool keyWaiting() {
     return core::keyboard.count > 0 || core::keyboard.pendingScanCode >= 0;
 }
 
+uint64_t keyboardReads() {
+    return core::keyboard.reads;
+}
+
 }  // namespace dos::machine
 
 namespace dos {
 
 int kbhit() {
+    ++core::keyboard.reads;
     core::pollInput();
     return machine::keyWaiting() ? 1 : 0;
 }
 
 int getch() {
     using namespace core;
+    ++keyboard.reads;
     pollInput();
     if (keyboard.pendingScanCode >= 0) {
         int scan = keyboard.pendingScanCode;

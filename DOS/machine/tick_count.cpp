@@ -12,6 +12,7 @@
 #include <chrono>
 #include <ctime>
 #include <mutex>
+#include <new>
 
 #include "DOS/machine/core.h"
 
@@ -94,6 +95,10 @@ void declareTheCountsRace() {
 }
 
 }  // namespace
+
+std::recursive_mutex& tickClockLock() { return tickLock; }
+
+void renewTickClockLock() { new (&tickLock) std::recursive_mutex(); }
 
 int64_t nowNanos() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "NURV/FILE/picture_ceiling.h"
+
 namespace nurv {
 
 static_assert(sizeof(paletteEntry) == 3, "a colour table is packed RGB triples");
@@ -21,15 +23,8 @@ uint32_t xPixelsPerMeter, yPixelsPerMeter, numberOfColors, importantColors;
 uint32_t sizeOfFile, reserved, offset;
 uint32_t mask[4];
 
-// Largest picture the pixel reader allocates for (64 Mi pixels): generous
-// for any real picture, small enough that a forged header cannot ask for
-// gigabytes. A build made for fuzzing allows 1 Mi, so that a made-up header
-// costs the fuzzer a small block rather than 64 MiB of sanitizer bookkeeping.
-#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-constexpr uint64_t maxPixels = 1048576;
-#else
-constexpr uint64_t maxPixels = 67108864;
-#endif
+// The pixel reader's row counter, static like the header reader's values.
+uint32_t i;
 
 // Rows pass through here on their way to the pixel block: large enough that
 // one read fills it straight from the file, small enough to stay in the
@@ -91,6 +86,80 @@ void readLongFields(FILE* stream) {
     yPixelsPerMeter = readField(stream, 4);
     numberOfColors = readField(stream, 4);
     importantColors = readField(stream, 4);
+}
+
+// The pixel block being filled and how the file lays its rows out.
+struct PixelRows {
+    uint8_t* block;    // columns x rows bytes, top row first
+    uint32_t columns;
+    uint32_t rows;
+    bool topDown;      // the file's first row is the picture's top row
+    uint32_t bits;     // per pixel: 1, 2, 4 or 8
+    uint32_t rowBytes; // of a row's packed pixels in the file
+    uint32_t filler;   // bytes behind each row's pixels, up to a multiple of 4
+};
+
+// Where the file's row k goes in the block.
+uint8_t* blockRow(const PixelRows& p, uint32_t k) {
+    return p.block + size_t(p.topDown ? k : p.rows - 1 - k) * p.columns;
+}
+
+// An 8-bit picture without filler lies in the file exactly as in the
+// block, only with its rows in the opposite order when stored bottom-up: one
+// read straight into the block, then a bottom-up picture's rows turned over
+// in place. Taken for a bottom-up picture only when it is no larger than
+// the staging buffer, so that the turn happens while the block is still in
+// the processor's cache and touches no more pages than the staging would.
+bool readBlockAtOnce(FILE* stream, const PixelRows& p) {
+    const size_t size = size_t(p.columns) * p.rows;
+    if (fread(p.block, 1, size, stream) != size) return false;
+    for (i = 0; !p.topDown && i < p.rows / 2; i++) {
+        uint8_t* upper = p.block + size_t(i) * p.columns;
+        std::swap_ranges(upper, upper + p.columns, p.block + size_t(p.rows - 1 - i) * p.columns);
+    }
+    return true;
+}
+
+// Whole rows, filler included, a group at a time into the staging buffer,
+// each row then copied or spread to its place in the block: the block is
+// written once, in one pass, rows in place as they come, with no second
+// pass to turn a bottom-up picture's rows over. A picture loaded once gets
+// its block as fresh pages, and they come in as this code writes them; on
+// some virtual machines pages the system's read filled cost as much again
+// at their first touch by the program. The filler is consumed exactly as
+// skipping it would. A read cut short consumes the rest of the file, as the
+// row-by-row read would.
+bool readRowGroups(FILE* stream, const PixelRows& p) {
+    const size_t stride = size_t(p.rowBytes) + p.filler;
+    const uint32_t group = uint32_t(sizeof staging / stride);
+    for (i = 0; i < p.rows;) {
+        const uint32_t count = std::min(group, p.rows - i);
+        const size_t want = count * stride;
+        const size_t need = i + count == p.rows ? want - p.filler : want;
+        if (fread(staging, 1, want, stream) < need) return false;
+        for (uint32_t k = 0; k < count; k++, i++) spreadRow(staging + k * stride, blockRow(p, i), p.columns, p.bits);
+    }
+    return true;
+}
+
+// Rows longer than the staging buffer: each in pieces, then its filler
+// skipped with fskip. At these depths every byte starts a pixel, so each
+// piece is spread on its own.
+bool readLongRows(FILE* stream, const PixelRows& p) {
+    const uint32_t perByte = 8 / p.bits;
+    for (i = 0; i < p.rows; i++) {
+        uint8_t* row = blockRow(p, i);
+        for (uint32_t done = 0; done < p.rowBytes;) {
+            const uint32_t piece = std::min<uint32_t>(sizeof staging, p.rowBytes - done);
+            if (fread(staging, 1, piece, stream) != piece) return false;
+            const size_t first = size_t(done) * perByte;
+            spreadRow(staging, row + first, std::min<size_t>(p.columns - first, size_t(piece) * perByte), p.bits);
+            done += piece;
+        }
+        // fskip drops one byte more than told.
+        if (p.filler != 0) fskip(stream, p.filler - 1);
+    }
+    return true;
 }
 
 }  // namespace
@@ -196,8 +265,6 @@ paletteEntry* readImageBitmapPalette(FILE* stream, bmpHeader* b) {
 }
 
 uint8_t* readImageBitmapData(FILE* stream, bmpHeader* b) {
-    static uint32_t i;
-
     if (b->tall == 0 || b->wide == 0) return nullptr;
     if (b->wide < 0) return nullptr;
 
@@ -206,7 +273,7 @@ uint8_t* readImageBitmapData(FILE* stream, bmpHeader* b) {
     const uint32_t rows = topDown ? 0u - uint32_t(b->tall) : uint32_t(b->tall);
     const uint32_t columns = uint32_t(b->wide);
     const uint64_t pixels = uint64_t(columns) * rows;
-    if (pixels > maxPixels) return nullptr;
+    if (pixels > maxPicturePixels) return nullptr;
 
     uint8_t* block = static_cast<uint8_t*>(std::malloc(size_t(pixels)));
     if (!block) return nullptr;
@@ -223,68 +290,19 @@ uint8_t* readImageBitmapData(FILE* stream, bmpHeader* b) {
     // Rows are padded to 4 bytes. The last row's filler is not required:
     // its pixels are all there, so a file that omits it is still whole.
     const uint32_t rowBytes = uint32_t((uint64_t(columns) * bits + 7) / 8);
-    const uint32_t filler = rowBytes % 4 ? 4 - rowBytes % 4 : 0;
-    const size_t stride = size_t(rowBytes) + filler;
+    const PixelRows layout{block, columns, rows, topDown, bits, rowBytes, rowBytes % 4 ? 4 - rowBytes % 4 : 0};
 
-    if (bits == 8 && filler == 0) {
-        // Rows without filler lie back to back in the file exactly as in the
-        // block, only in the opposite order for a bottom-up picture: one read
-        // straight into the block, then the rows turned over in place. The
-        // read has brought the block's pages in, so turning them over costs
-        // less than a second copy through the staging buffer, fresh pages or
-        // not.
-        if (fread(block, 1, size_t(pixels), stream) != size_t(pixels)) {
-            std::free(block);
-            return nullptr;
-        }
-        for (i = 0; !topDown && i < rows / 2; i++) {
-            uint8_t* upper = block + size_t(i) * columns;
-            std::swap_ranges(upper, upper + columns, block + size_t(rows - 1 - i) * columns);
-        }
-        return block;
+    bool whole;
+    if (bits == 8 && layout.filler == 0 && (topDown || pixels <= sizeof staging)) {
+        whole = readBlockAtOnce(stream, layout);
+    } else if (size_t(rowBytes) + layout.filler <= sizeof staging) {
+        whole = readRowGroups(stream, layout);
+    } else {
+        whole = readLongRows(stream, layout);
     }
-
-    if (stride <= sizeof staging) {
-        // Whole rows, filler included, a group at a time through the
-        // staging buffer, each then copied or spread to its place in the
-        // block: the block is written once, in one pass, and the filler is
-        // consumed exactly as skipping it would. A read cut short consumes
-        // the rest of the file, as the row-by-row read would.
-        const uint32_t group = uint32_t(sizeof staging / stride);
-        for (i = 0; i < rows;) {
-            const uint32_t count = std::min(group, rows - i);
-            const size_t want = count * stride;
-            const size_t need = i + count == rows ? want - filler : want;
-            if (fread(staging, 1, want, stream) < need) {
-                std::free(block);
-                return nullptr;
-            }
-            for (uint32_t k = 0; k < count; k++, i++) {
-                uint8_t* row = block + size_t(topDown ? i : rows - 1 - i) * columns;
-                spreadRow(staging + k * stride, row, columns, bits);
-            }
-        }
-        return block;
-    }
-
-    // Rows longer than the staging buffer: each in pieces, then its filler
-    // skipped. At these depths every byte starts a pixel, so each piece is
-    // spread on its own.
-    const uint32_t perByte = 8 / bits;
-    for (i = 0; i < rows; i++) {
-        uint8_t* row = block + size_t(topDown ? i : rows - 1 - i) * columns;
-        for (uint32_t done = 0; done < rowBytes;) {
-            const uint32_t piece = std::min<uint32_t>(sizeof staging, rowBytes - done);
-            if (fread(staging, 1, piece, stream) != piece) {
-                std::free(block);
-                return nullptr;
-            }
-            const size_t first = size_t(done) * perByte;
-            spreadRow(staging, row + first, std::min<size_t>(columns - first, size_t(piece) * perByte), bits);
-            done += piece;
-        }
-        // fskip drops one byte more than told.
-        if (filler != 0) fskip(stream, filler - 1);
+    if (!whole) {
+        std::free(block);
+        return nullptr;
     }
     return block;
 }

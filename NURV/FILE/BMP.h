@@ -15,6 +15,11 @@
 // Decoded: uncompressed pictures of 1, 2, 4 or 8 bits per pixel whose
 // colour table is full (2, 4, 16 or 256 entries) and whose pixels follow it
 // directly; the header's `offset` and colour count are not consulted.
+// ImageMagick writes such a file with
+//     convert in.png -type Palette -compress none BMP3:out.bmp
+// (without -type Palette it writes 24 bits per pixel, without -compress none
+// it may compress the pixels, without BMP3: it writes a 124-byte header:
+// each is refused).
 // Blocks returned come from malloc; the caller frees them. The readers keep
 // their working values in static storage: one stream at a time.
 #pragma once

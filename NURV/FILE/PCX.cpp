@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "NURV/FILE/PAL.h"
+#include "NURV/FILE/picture_ceiling.h"
+#include "NURV/stream_peek.h"
 
 namespace nurv {
 
@@ -23,16 +25,6 @@ uint32_t i;
 // The data reader's block.
 uint8_t* data;
 
-// Largest block the data reader allocates for (64 Mi bytes): more than any
-// real picture, small enough that a forged header cannot ask for gigabytes.
-// A build made for fuzzing allows 1 Mi, so that a made-up header costs the
-// fuzzer a small block rather than 64 MiB of sanitizer bookkeeping.
-#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-constexpr uint64_t maxDataSize = 1048576;
-#else
-constexpr uint64_t maxDataSize = 67108864;
-#endif
-
 // A byte of the header. Past the end of the file it reads as 255: the checks
 // up to the reserved byte refuse that, and a header cut later leaves the data
 // reader no packets, so the picture is refused there.
@@ -44,31 +36,6 @@ uint16_t readWord(FILE* stream) {
     const uint16_t low = readByte(stream);
     return uint16_t(low | readByte(stream) << 8);
 }
-
-// The bytes the stream has read ahead and not yet handed out, from where
-// getc takes its next byte to the end of the buffered part; `take` hands
-// back how far they were used. Taking them this way leaves the stream
-// exactly where reading the same bytes through getc would. Only for the C
-// library whose stream record its own getc macro reads (glibc); elsewhere
-// the window is empty and every byte goes through getc.
-struct bufferedBytes {
-    const uint8_t* next;
-    const uint8_t* end;
-};
-
-#if defined(__GLIBC__)
-bufferedBytes peekBuffered(FILE* stream) {
-    return {reinterpret_cast<const uint8_t*>(stream->_IO_read_ptr),
-            reinterpret_cast<const uint8_t*>(stream->_IO_read_end)};
-}
-
-void takeBuffered(FILE* stream, const uint8_t* upTo) {
-    stream->_IO_read_ptr += upTo - reinterpret_cast<const uint8_t*>(stream->_IO_read_ptr);
-}
-#else
-bufferedBytes peekBuffered(FILE*) { return {nullptr, nullptr}; }
-void takeBuffered(FILE*, const uint8_t*) {}
-#endif
 
 // The packets wholly inside [*next, end), decoded into `block` from `index`
 // on while a whole run still fits in front of `size`; returns the new index
@@ -149,7 +116,7 @@ int8_t readImagePcxHeader(FILE* stream, pcxHeader* p) {
 uint8_t* readImagePcxData(FILE* stream, pcxHeader* p) {
     // 65,536 x 65,536 does not fit 32 bits; the product is taken in 64.
     const uint64_t dataSize = (uint64_t(p->xEnd) + 1) * (uint64_t(p->yEnd) + 1);
-    if (dataSize > maxDataSize) return nullptr;
+    if (dataSize > maxPicturePixels) return nullptr;
     data = static_cast<uint8_t*>(std::malloc(size_t(dataSize)));
     if (!data) return nullptr;
 
@@ -166,11 +133,11 @@ uint8_t* readImagePcxData(FILE* stream, pcxHeader* p) {
         }
         // The readers are single-threaded; the unlocked reads spare a lock
         // per byte.
-        int tmp = getc_unlocked(stream);
+        int tmp = getcUnlocked(stream);
         size_t rLen = 1;
         if (tmp != EOF && (tmp & 0xC0) == 0xC0) {
             rLen = size_t(tmp & 0x3F);
-            tmp = getc_unlocked(stream);
+            tmp = getcUnlocked(stream);
         }
         if (tmp == EOF) {
             // Cut short: the block would hold bytes the file never had.

@@ -9,6 +9,14 @@
 #include <memory>
 #include <stdexcept>
 
+#ifdef _WIN32
+#include <random>
+#include <string>
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 namespace testsupport {
 
 void put16(std::vector<unsigned char>& out, uint32_t v) {
@@ -25,6 +33,23 @@ void append(std::vector<unsigned char>& out, const std::vector<unsigned char>& m
     out.insert(out.end(), more.begin(), more.end());
 }
 
+#ifdef _WIN32
+// No memory streams in Windows' C library: the bytes go to a file of their
+// own in the temporary folder, which Windows removes when the stream is
+// closed ("D") and keeps in memory while it can ("T").
+FILE* openBytes(const std::vector<unsigned char>& bytes) {
+    static const std::filesystem::path folder = makeTempDir();
+    static unsigned made = 0;
+    const std::filesystem::path path = folder / ("bytes-" + std::to_string(made++));
+    FILE* f = _wfopen(path.c_str(), L"w+bTD");
+    if (!f) return nullptr;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fseek(f, 0, SEEK_SET) != 0) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return f;
+}
+#else
 FILE* openBytes(const std::vector<unsigned char>& bytes) {
     // fmemopen does not copy, so each stream owns a copy that lives as long
     // as the test program; streams in tests are few and small.
@@ -40,6 +65,7 @@ FILE* openBytes(const std::vector<unsigned char>& bytes) {
     }
     return fmemopen(copy.data(), copy.size(), "rb");
 }
+#endif
 
 std::vector<unsigned char> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -71,6 +97,24 @@ MadeFolders& madeFolders() {
 
 }  // namespace
 
+#ifdef _WIN32
+// Windows' C library has no mkdtemp: a random name in the temporary folder,
+// taken only when no other folder has it.
+std::string makeTempDir() {
+    static std::mt19937_64 random{std::random_device{}() ^ uint64_t(GetCurrentProcessId())};
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "velmoran-test-%012llx", (unsigned long long)(random() & 0xFFFFFFFFFFFFull));
+        std::error_code error;
+        if (std::filesystem::create_directory(base / name, error)) {
+            madeFolders().paths.push_back((base / name).string());
+            return madeFolders().paths.back();
+        }
+    }
+    throw std::runtime_error("cannot make a temporary folder in " + base.string());
+}
+#else
 std::string makeTempDir() {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/velmoran-test-XXXXXX";
@@ -79,5 +123,6 @@ std::string makeTempDir() {
     madeFolders().paths.push_back(pattern);
     return pattern;
 }
+#endif
 
 }  // namespace testsupport

@@ -1,7 +1,9 @@
-# Shared by the end-to-end scripts and bench/idle-cpu.sh: a scratch folder,
-# the program under test and Xvfb ended at exit, the Python helpers beside
-# this file, and a folder in the build tree that keeps what a failed check
-# leaves to look at. Source it after setting `build` and `source`.
+# The one set-up of every script that runs programs under Xvfb: the
+# end-to-end scripts, tests/consumer/run.sh, bench/run.sh and
+# bench/idle-cpu.sh. A scratch folder, the program under test and Xvfb
+# ended at exit, the Python helpers beside this file, and a folder in the
+# build tree that keeps what a failed check leaves to look at. Source it
+# after setting `build` (the build folder) and `source` (the source tree).
 
 python=/usr/bin/python3  # Debian's, with PIL
 lib="$source/tests/e2e/lib"
