@@ -47,6 +47,7 @@ struct Interrupts {
     std::condition_variable wake;
     bool stopping = false;
     bool retimed = false;           // the tick count changed phase
+    bool started = false;           // the thread has taken the lock once
     bool running = false;           // the thread runs (program's thread only)
     bool warned = false;            // a missing thread was reported once
 };
@@ -59,6 +60,8 @@ Clock::time_point at(int64_t nanos) {
 
 void run() {
     std::unique_lock<std::mutex> hold(interrupts.lock);
+    interrupts.started = true;
+    interrupts.wake.notify_all();
     int64_t nextTick = nextTickNanos();
     while (!interrupts.stopping) {
         interrupts.wake.wait_until(hold, at(nextTick),
@@ -79,9 +82,16 @@ void run() {
 void startThread() {
     interrupts.stopping = false;
     interrupts.retimed = false;
+    interrupts.started = false;
     try {
         interrupts.thread = new std::thread(run);
         interrupts.running = true;
+        // Returns once the thread is past its start, which allocates: a
+        // fork() right after power-on then never copies an allocator lock
+        // that the starting thread holds (glibc's malloc guards itself
+        // around fork, a sanitizer's allocator may not).
+        std::unique_lock<std::mutex> hold(interrupts.lock);
+        interrupts.wake.wait(hold, [] { return interrupts.started; });
     } catch (const std::system_error& error) {
         // Without a thread the count moves on each call into the machine;
         // a loop that only reads memory would wait for ever, so say so.
