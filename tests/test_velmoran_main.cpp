@@ -5,8 +5,10 @@
 // stderr.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <ostream>
@@ -46,6 +48,7 @@ TEST(Program, TerminatedWhileRunningEndsWithStatus0AndASilentStderr) {
     EXPECT_EQ(run.err, "");
 }
 
+#ifndef _WIN32  // Windows has no FIFOs in its folders
 TEST(Program, RefusesAFifoAsItsTileSheetAtOnce) {
     const std::string folder = gametest::folderWithSheet(gametest::sheetBmp());
     const std::string sheet = folder + "/DATA/TILE.BMP";
@@ -58,6 +61,7 @@ TEST(Program, RefusesAFifoAsItsTileSheetAtOnce) {
     EXPECT_EQ(run.err, "Cannot open bitmap");
     EXPECT_EQ(run.status, 1);
 }
+#endif
 
 // The window front end's options, taken before the game starts: nothing of
 // the game runs (its tile sheet is not even looked for) when they end it.
