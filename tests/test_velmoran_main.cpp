@@ -37,6 +37,9 @@ INSTANTIATE_TEST_SUITE_P(Sheets, RefusedSheetByTheProgram, ::testing::ValuesIn(g
                          ::testing::PrintToStringParamName());
 
 TEST(Program, TerminatedWhileRunningEndsWithStatus0AndASilentStderr) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no window to close with SDL's dummy driver; tests/windows/run.sh closes the real one";
+#endif
     testsupport::ProgramOptions options;
     // Time for the program to install its signal handlers and reach its menu.
     options.terminateAfter = std::chrono::milliseconds(2500);
