@@ -33,11 +33,36 @@ bool attachedConsole() {
     return attached;
 }
 
+// Makes descriptor `fd` the standard stream `file` (descriptor `number`),
+// unbuffered; `fd` is closed.
+bool redirect(FILE* file, int number, int fd) {
+    std::fflush(file);
+    const bool moved = _dup2(fd, number) == 0;
+    _close(fd);
+    if (!moved) return false;
+    if (_fileno(file) != number) {
+        // A program started without this stream has one that names no
+        // descriptor, which freopen cannot change (msvcrt): it takes the
+        // state of a stream opened on the descriptor, never closed.
+        // (UCRT's streams are opaque.)
+#ifdef _UCRT
+        return false;
+#else
+        FILE* stream = _fdopen(number, number == 2 ? "wb" : "w");
+        if (!stream) return false;
+        *file = *stream;
+#endif
+    }
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    return true;
+}
+
 // The standard stream `stream` on the attached console, unless it has a
 // handle already.
-void onConsole(DWORD stream, FILE* file) {
+void onConsole(DWORD stream, FILE* file, int number) {
     if (has(stream) || !attachedConsole()) return;
-    if (std::freopen("CONOUT$", "w", file) != nullptr) std::setvbuf(file, nullptr, _IONBF, 0);
+    const int fd = _open("CONOUT$", _O_WRONLY);
+    if (fd >= 0) redirect(file, number, fd);
 }
 
 HANDLE keptErrors = INVALID_HANDLE_VALUE;  // the file standard error goes to, when a box shows it
@@ -62,7 +87,7 @@ void keepMessagesShown() {
     if (done) return;
     done = true;
     if (has(STD_ERROR_HANDLE)) return;
-    onConsole(STD_ERROR_HANDLE, stderr);
+    onConsole(STD_ERROR_HANDLE, stderr, 2);
     if (attachedConsole()) return;
     // No console to write to: standard error goes to a file that is gone
     // once closed, and what it holds at exit is shown in a box.
@@ -80,18 +105,11 @@ void keepMessagesShown() {
         CloseHandle(duplicate);
         return;
     }
-    // The stream is given a descriptor of its own first: in a program
-    // started without one it may have none.
-    std::fflush(stderr);
-    const bool moved = std::freopen("NUL", "w", stderr) != nullptr && _dup2(fd, _fileno(stderr)) == 0;
-    _close(fd);
-    if (!moved) return;
-    std::setvbuf(stderr, nullptr, _IONBF, 0);
-    std::atexit(showKeptErrors);
+    if (redirect(stderr, 2, fd)) std::atexit(showKeptErrors);
 }
 
 void writeAnswer(const char* text) {
-    onConsole(STD_OUTPUT_HANDLE, stdout);
+    onConsole(STD_OUTPUT_HANDLE, stdout, 1);
     if (has(STD_OUTPUT_HANDLE) || attachedConsole()) {
         std::fputs(text, stdout);
         std::fflush(stdout);
