@@ -82,4 +82,4 @@ for screen in ${SHUTDOWN_E2E_SCREENS:-main_menu new_game play end_screen}; do
         [ ! -s "$work/err" ] || fail "$how on $screen: stderr not empty: $(cat "$work/err")"
     done
 done
-echo "shutdown: ${ways// /, } end every screen${signals:+, and start-up,} with status 0"
+echo "shutdown: ${ways// /, }: every screen${signals:+ and start-up} ended with status 0"
