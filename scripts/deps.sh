@@ -22,7 +22,7 @@ case "$profile" in
   # end-to-end scripts use for the checks of the game under Wine.
   windows) packages=(cmake ninja-build g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest
                    dpkg-dev wine wine64 nsis xvfb xdotool x11-utils imagemagick python3-pil
-                   python3-xlib gcc libx11-dev bc) ;;
+                   python3-xlib gcc libx11-dev) ;;
   *) echo "usage: $0 [play|test|bench|package|web|webtest|fuzz|windows]" >&2; exit 2 ;;
 esac
 
