@@ -42,6 +42,13 @@ export WINEPREFIX=$build/wine
 . "$source/tests/e2e/lib/setup.bash"
 start_xvfb
 export SDL_AUDIODRIVER=dummy
+# Wine's server and its services keep the display they started on: each
+# X server here gets them anew.
+stop_wine() {
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+}
+stop_wine
 # The server and its services up, as in a session where Wine already ran.
 (cd "$stage" && timeout 300 "$wine_run" cmd.exe /c exit)
 
@@ -94,7 +101,17 @@ def once(command, name, point, colour):
                 except Exception:
                     pass
             time.sleep(0.002)
-        sys.exit(f'{name}: no picture within 60 s')
+        window = find(name)
+        seen = 'no window'
+        if window is not None:
+            try:
+                geometry = window.get_geometry()
+                x, y = point(geometry.width, geometry.height)
+                data = window.get_image(x, y, 1, 1, X.ZPixmap, 0xFFFFFFFF).data
+                seen = f'{geometry.width} x {geometry.height}, ({data[2]}, {data[1]}, {data[0]}) at ({x}, {y})'
+            except Exception as error:
+                seen = f'a window, unreadable: {error!r}'
+        sys.exit(f'{name}: no picture within 60 s ({seen}; expected {colour})')
     finally:
         program.kill()
         program.wait()
@@ -115,6 +132,7 @@ print(f'game / trivial: {statistics.median(times["game"]) / statistics.median(ti
 PY
 "$python" -c "$driver" "$wine_run" "$stage" "$source/DATA/TILE.BMP" "$rounds"
 stop_xvfb
+stop_wine
 [ -z "${WINDOWS_BENCH_STARTUP_ONLY:-}" ] || exit 0
 
 # The game idle, with the Wine server's own share over the same run.
