@@ -13,9 +13,12 @@
 #     end-to-end scripts of tests/e2e/ through a build folder of its own
 #     whose programs start the .exe files under Wine: the menu's pixels
 #     against the tile sheet, New game, Play, a factory built by a click, Q,
-#     ESC, Quit with status 0 (game.sh); the frame of a program that never
-#     calls retrace() in the window on both drawing paths (display_rule.sh,
-#     with the windows preset's frame_probe.exe); the close button on every
+#     ESC, Quit with status 0 (game.sh); the loss and its text, and no click
+#     carried from the end screen into the menu (end_screen_click.sh); keys
+#     of several layouts and a click (window_input.sh, with the windows
+#     preset's key_probe.exe); the frame of a program that never calls
+#     retrace() in the window on both drawing paths (display_rule.sh, with
+#     the windows preset's frame_probe.exe); the close button on every
 #     screen with status 0 (shutdown.sh); a missing tile sheet gives status 1
 #     and its message on stderr; started as Explorer starts it (no standard
 #     error), its message and --help come in a message box;
@@ -26,7 +29,7 @@
 #     draws what it was asked to.
 #
 # Usage: tests/windows/run.sh [PACKAGE_DIR]   (default: build-windows, as scripts/build-windows.sh leaves it)
-# The frame probe is BUILD_DIR/tests/frame_probe.exe, BUILD_DIR being
+# The probes are BUILD_DIR/tests/*.exe, BUILD_DIR being
 # $VELMORAN_WINDOWS_BUILD or build-windows (the windows preset's).
 set -euo pipefail
 source=$(cd "$(dirname "$0")/../.." && pwd)
@@ -121,13 +124,20 @@ e2e() {  # SCRIPT [LIMIT]
 }
 
 # A build folder as the end-to-end scripts know one: its programs start the
-# zip's velmoran.exe and the windows preset's frame_probe.exe under Wine.
+# zip's velmoran.exe and the windows preset's probes under Wine.
 frame_probe="$windows_build/tests/frame_probe.exe"
-[ -f "$frame_probe" ] || fail "no $frame_probe: build the windows preset first (scripts/build-windows.sh)"
+key_probe="$windows_build/tests/key_probe.exe"
+for probe in "$frame_probe" "$key_probe"; do
+    [ -f "$probe" ] || fail "no $probe: build the windows preset first (scripts/build-windows.sh)"
+done
 mkdir -p "$work/e2e-build/VELMORAN" "$work/e2e-build/tests"
 cat >"$work/e2e-build/VELMORAN/velmoran" <<WRAPPER
 #!/bin/sh
 exec "$wine_run" "$game/velmoran.exe" "\$@"
+WRAPPER
+cat >"$work/e2e-build/tests/key_probe" <<WRAPPER
+#!/bin/sh
+exec "$wine_run" "$key_probe" "\$@"
 WRAPPER
 # Wine's monotonic clock is not Linux's CLOCK_MONOTONIC (Wine's runs on the
 # raw clock, apart from it by the clock's slewing since boot, a tenth of a
@@ -147,7 +157,7 @@ for line in sys.stdin:
     sys.stdout.flush()
 '
 WRAPPER
-chmod +x "$work/e2e-build/VELMORAN/velmoran" "$work/e2e-build/tests/frame_probe"
+chmod +x "$work/e2e-build/VELMORAN/velmoran" "$work/e2e-build/tests/frame_probe" "$work/e2e-build/tests/key_probe"
 
 # A prefix of the package folder's own, made before the first script
 # starts a program (making it takes longer than a script waits for a window).
@@ -156,6 +166,8 @@ export WINEPREFIX="$packages/wine-e2e"
 stop_wine
 
 e2e game 180
+e2e end_screen_click 180
+e2e window_input 180
 e2e display_rule 300
 SHUTDOWN_E2E_WAYS=close e2e shutdown 300
 
