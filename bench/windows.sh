@@ -53,7 +53,7 @@ stop_wine
 (cd "$stage" && timeout 300 "$wine_run" cmd.exe /c exit)
 
 read -r -d '' driver <<'PY' || true
-import statistics, subprocess, sys, time
+import statistics, subprocess, sys, tempfile, time
 from Xlib import X, display as xdisplay
 from geometry import shown_colour, window_point
 
@@ -87,7 +87,8 @@ def find(name):
 
 def once(command, name, point, colour):
     began = time.monotonic()
-    program = subprocess.Popen(command, cwd=stage, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    said = tempfile.TemporaryFile()
+    program = subprocess.Popen(command, cwd=stage, stdout=subprocess.DEVNULL, stderr=said)
     try:
         while time.monotonic() - began < 60:
             window = find(name)
@@ -111,7 +112,10 @@ def once(command, name, point, colour):
                 seen = f'{geometry.width} x {geometry.height}, ({data[2]}, {data[1]}, {data[0]}) at ({x}, {y})'
             except Exception as error:
                 seen = f'a window, unreadable: {error!r}'
-        sys.exit(f'{name}: no picture within 60 s ({seen}; expected {colour})')
+        ended = program.poll()
+        said.seek(0)
+        sys.exit(f'{name}: no picture within 60 s ({seen}; expected {colour}); '
+                 f'{"running" if ended is None else f"ended with status {ended}"}; stderr: {said.read()[-2000:]!r}')
     finally:
         program.kill()
         program.wait()
