@@ -24,9 +24,6 @@
 namespace dos::sdl::wake {
 namespace {
 
-#ifdef _WIN32
-constexpr int SDL_QUEUE_WAIT_LIMIT_MS = 50;  // the longest sleep in SDL's queue
-#endif
 std::atomic<uint32_t> eventType{0};  // the SDL event a wake-up comes as, 0 when none is used
 std::atomic<bool> pending{false};    // a wake-up was sent and not yet taken
 #ifdef __linux__
@@ -81,13 +78,6 @@ bool wait(SDL_Event* event, int milliseconds) {
         }
         return ready > 0 && SDL_PollEvent(event);
     }
-#endif
-#ifdef _WIN32
-    // A wake-up through SDL's queue is lost now and then under Wine with
-    // the machine busy (SDL_PushEvent returned, the window thread slept on
-    // until the pointer moved): the wait is cut to a few refreshes, so that
-    // a picture handed over is shown that late at worst.
-    if (milliseconds < 0 || milliseconds > SDL_QUEUE_WAIT_LIMIT_MS) milliseconds = SDL_QUEUE_WAIT_LIMIT_MS;
 #endif
     return SDL_WaitEventTimeout(event, milliseconds) != 0;
 }

@@ -14,9 +14,8 @@ bool open(SDL_Window* window);
 // from now on, and none is left in SDL's event queue.
 void close();
 
-// The window thread: waits up to `milliseconds` (-1: no limit; on Windows
-// 50 ms at most, wake.cpp says why) for the window's next event, taken
-// into *event (true), or a wake-up or the time's end (false).
+// The window thread: waits up to `milliseconds` (-1: no limit) for the
+// window's next event, taken into *event (true), or a wake-up (false).
 bool wait(SDL_Event* event, int milliseconds);
 // The window thread: true for an event that is a wake-up, taken as one.
 bool isWakeUp(const SDL_Event& event);
