@@ -115,9 +115,10 @@ stop_wine() {
 }
 
 # Each end-to-end script in a process of its own, with a time limit. Now
-# and then a program under Wine shows no window at all (one start in a few
-# hundred, none of its output, whatever the program): a script that fails
-# is run once more, and the first failure is shown.
+# and then (about one start in a hundred or two, more often with the
+# machine busy) a program under Wine keeps its first picture until input
+# comes, a fault not yet found: a script that fails is run once more, and
+# the first failure is shown.
 e2e() {  # SCRIPT [LIMIT]
     local started=$SECONDS try
     for try in 1 2; do
