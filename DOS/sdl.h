@@ -88,6 +88,14 @@ struct ProgramInfo {
 // power on with *options; otherwise the exit status to end with, after
 // printing the help or the version (status 0) or what is wrong with the
 // command line and the usage (status 2, on stderr).
+//
+// A Windows program without a console (a GUI program) that was started
+// without a standard error or output (from Explorer or a shortcut) writes
+// on the console it was started from, if any; else the help and the version
+// come in a message box, and what it writes on stderr until it ends (these
+// messages, powerOn's, the program's own) in a box as it exits. Started with
+// a standard error of its own, it writes there only. takeOptions and powerOn
+// set this up, whichever comes first.
 int takeOptions(int* argc, char** argv, const ProgramInfo& program, WindowOptions* options);
 
 // The smallest window: the frame at 4:3 once.

@@ -10,11 +10,20 @@
 set -euo pipefail
 
 program=$1
+folder=$(cd "$(dirname "$program")" && pwd)
+while [ "$folder" != / ] && [ ! -f "$folder/CMakeCache.txt" ]; do folder=$(dirname "$folder"); done
 if [ -z "${WINEPREFIX:-}" ]; then
-    folder=$(cd "$(dirname "$program")" && pwd)
-    while [ "$folder" != / ] && [ ! -f "$folder/CMakeCache.txt" ]; do folder=$(dirname "$folder"); done
     [ "$folder" != / ] || { echo "wine-run.sh: $program is in no build folder; set WINEPREFIX" >&2; exit 125; }
     export WINEPREFIX="$folder/wine"
+fi
+# A program of a build folder finds the build's SDL2.dll (PREFIX/bin, from
+# SDL2_DIR = PREFIX/lib/cmake/SDL2) where Windows looks last, on the path.
+if [ "$folder" != / ]; then
+    sdl2_dir=$(sed -n 's/^SDL2_DIR:[A-Z]*=//p' "$folder/CMakeCache.txt")
+    if [ -n "$sdl2_dir" ] && [ -f "$sdl2_dir/../../../bin/SDL2.dll" ]; then
+        sdl2_bin=$(cd "$sdl2_dir/../../../bin" && pwd)
+        export WINEPATH="Z:${sdl2_bin//\//\\}${WINEPATH:+;$WINEPATH}"
+    fi
 fi
 export WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
 # No dialogs from Wine itself: no Mono or Gecko download offers, no crash window.

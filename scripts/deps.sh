@@ -18,9 +18,11 @@ case "$profile" in
   webtest) packages=("${common[@]}" libgtest-dev emscripten chromium) ;;
   fuzz)  packages=(cmake ninja-build python3 clang) ;;
   # The cross compiler in its POSIX thread model, zlib for it, GoogleTest's
-  # sources, apt-get source's unpacker, Wine, NSIS; Xvfb for the checks.
+  # sources, apt-get source's unpacker, Wine, NSIS; Xvfb and what the
+  # end-to-end scripts use for the checks of the game under Wine.
   windows) packages=(cmake ninja-build g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest
-                   dpkg-dev wine wine64 nsis xvfb xdotool x11-utils imagemagick python3-pil) ;;
+                   dpkg-dev wine wine64 nsis xvfb xdotool x11-utils imagemagick python3-pil
+                   python3-xlib gcc libx11-dev) ;;
   *) echo "usage: $0 [play|test|bench|package|web|webtest|fuzz|windows]" >&2; exit 2 ;;
 esac
 

@@ -5,8 +5,10 @@
 // stderr.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <ostream>
@@ -35,6 +37,9 @@ INSTANTIATE_TEST_SUITE_P(Sheets, RefusedSheetByTheProgram, ::testing::ValuesIn(g
                          ::testing::PrintToStringParamName());
 
 TEST(Program, TerminatedWhileRunningEndsWithStatus0AndASilentStderr) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no window to close with SDL's dummy driver; tests/windows/run.sh closes the real one";
+#endif
     testsupport::ProgramOptions options;
     // Time for the program to install its signal handlers and reach its menu.
     options.terminateAfter = std::chrono::milliseconds(2500);
@@ -46,6 +51,7 @@ TEST(Program, TerminatedWhileRunningEndsWithStatus0AndASilentStderr) {
     EXPECT_EQ(run.err, "");
 }
 
+#ifndef _WIN32  // Windows has no FIFOs in its folders
 TEST(Program, RefusesAFifoAsItsTileSheetAtOnce) {
     const std::string folder = gametest::folderWithSheet(gametest::sheetBmp());
     const std::string sheet = folder + "/DATA/TILE.BMP";
@@ -58,6 +64,7 @@ TEST(Program, RefusesAFifoAsItsTileSheetAtOnce) {
     EXPECT_EQ(run.err, "Cannot open bitmap");
     EXPECT_EQ(run.status, 1);
 }
+#endif
 
 // The window front end's options, taken before the game starts: nothing of
 // the game runs (its tile sheet is not even looked for) when they end it.

@@ -102,6 +102,7 @@ void startThread() {
     }
 }
 
+#ifndef _WIN32
 // fork() copies the machine's memory but only the thread that forks. The
 // interrupt thread's locks are held around the fork, so that the child gets
 // the count and its base whole; the child then gets a thread of its own,
@@ -131,6 +132,7 @@ void afterForkInChild() {
     interrupts.thread = nullptr;
     startThread();
 }
+#endif
 
 // A program may end without powering the machine off (exit() on an error
 // path, a return from main): the thread is stopped before the statics it

@@ -149,6 +149,7 @@ void powerOn(const char* title, const WindowOptions& options, const WindowIcon* 
         return std::atexit(atExit) == 0;
     }();
     (void)registered;
+    host::keepMessagesShown();
     powerOff();
     // Routed before anything slow starts, so that none comes while the
     // default action would still end the program.

@@ -170,6 +170,10 @@ void withSignalsBlocked(void (*action)(void*), void* context) {
 
 void onForkChild(void (*child)()) { pthread_atfork(nullptr, nullptr, child); }
 
+void keepMessagesShown() {}
+
+void writeAnswer(const char* text) { std::fputs(text, stdout); }
+
 #endif
 
 }  // namespace dos::sdl::host

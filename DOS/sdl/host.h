@@ -1,6 +1,8 @@
 // What the window front end asks of the operating system beyond SDL, each
-// with its Linux and its Windows way (host.cpp): every platform call of the
-// front end but the window's private pixels (private_pixels.cpp) is here.
+// with its Linux and its Windows way (host.cpp; a Windows GUI program's
+// messages in messages_windows.cpp): every platform call of the front end
+// but the window's private pixels (private_pixels.cpp) and its wake-up
+// (wake.cpp) is here.
 // Only DOS/sdl/*.cpp include this header.
 #pragma once
 
@@ -18,6 +20,18 @@ void routeQuitRequests();
 void restoreQuitRequests();
 // How many requests came since routeQuitRequests.
 int quitRequestsReceived();
+
+// Makes sure what the program writes on standard error reaches the user:
+// nothing to do where a program always has a standard error. A Windows GUI
+// program started without one writes on the console it was started from,
+// or else has what it wrote shown in a message box as it exits
+// (messages_windows.cpp). Called before the first message; only the first
+// call counts.
+void keepMessagesShown();
+// Writes `text`, which the user asked for (--help, --version), on the
+// standard output; a Windows GUI program without one and without a console
+// to attach to shows it in a message box.
+void writeAnswer(const char* text);
 
 // Runs `action` with the standard error sent nowhere (the audio libraries'
 // complaints while a device opens).

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "DOS/sdl/host.h"
+
 namespace dos::sdl {
 namespace {
 
@@ -92,15 +94,16 @@ std::string usage(const ProgramInfo& program) {
 }
 
 int takeOptions(int* argc, char** argv, const ProgramInfo& program, WindowOptions* options) {
+    host::keepMessagesShown();
     std::string problem;
     switch (readOptions(argc, argv, program.arguments != nullptr, options, &problem)) {
         case Request::run:
             return -1;
         case Request::help:
-            std::fputs(usage(program).c_str(), stdout);
+            host::writeAnswer(usage(program).c_str());
             return 0;
         case Request::version:
-            std::printf("%s %s\n", program.name, program.version);
+            host::writeAnswer((std::string(program.name) + " " + program.version + "\n").c_str());
             return 0;
         case Request::wrong:
             break;

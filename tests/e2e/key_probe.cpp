@@ -9,6 +9,8 @@
 //   key_probe
 //     Prints one line for each press that gives other codes than expected
 //     and exits with status 1 after them; 0 when every press gave its codes.
+// main is this program's own, not SDL's SDL_main, on every platform.
+#define SDL_MAIN_HANDLED
 #include <SDL.h>
 
 #include <cstdint>

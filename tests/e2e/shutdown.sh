@@ -5,6 +5,8 @@
 # play screen and the end screen, and each signal the moment the window
 # appears, while the program is still starting. Each must end with status 0
 # and nothing on stderr (in a sanitizer build a leak report would be there).
+# SHUTDOWN_E2E_WAYS narrows the ways (a Windows program under Wine takes no
+# signals: "close"); SHUTDOWN_E2E_SCREENS the screens.
 # Usage: shutdown.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -55,8 +57,10 @@ start_xvfb
 
 # A signal sent as soon as the window is visible comes while the program is
 # still starting; several tries, since it lands at a different moment each time.
+ways=${SHUTDOWN_E2E_WAYS:-TERM INT close}
+signals=$(tr ' ' '\n' <<<"$ways" | grep -xE 'TERM|INT' | tr '\n' ' ' || true)
 for try in 1 2 3 4 5; do
-    for how in TERM INT; do
+    for how in $signals; do
         start_game "$work/run"
         end_game "$how"
         wait_for_exit "$program_pid" 20
@@ -68,7 +72,7 @@ for try in 1 2 3 4 5; do
 done
 
 for screen in ${SHUTDOWN_E2E_SCREENS:-main_menu new_game play end_screen}; do
-    for how in TERM INT close; do
+    for how in $ways; do
         start_game "$work/run"
         "go_$screen"
         end_game "$how"
@@ -78,4 +82,4 @@ for screen in ${SHUTDOWN_E2E_SCREENS:-main_menu new_game play end_screen}; do
         [ ! -s "$work/err" ] || fail "$how on $screen: stderr not empty: $(cat "$work/err")"
     done
 done
-echo "shutdown: SIGTERM, SIGINT and closing the window end every screen, and start-up, with status 0"
+echo "shutdown: ${ways// /, }: every screen${signals:+ and start-up} ended with status 0"

@@ -1,7 +1,9 @@
 // runProgram on Windows: CreateProcess with the standard error in a file,
 // the standard output in NUL and SDL's dummy drivers in the environment. A
 // Windows program is asked to end as its window's close button asks it, with
-// WM_CLOSE to its windows, where a POSIX program is sent SIGTERM.
+// WM_CLOSE to its windows, where a POSIX program is sent SIGTERM (SDL's
+// dummy driver makes no window: tests/windows/run.sh closes the game's real
+// window under Wine instead).
 #include "support/program.h"
 
 #define WIN32_LEAN_AND_MEAN
@@ -128,8 +130,11 @@ ProgramRun runProgram(const char* program, const std::string& folder, const Prog
         if (GetExitCodeProcess(process.hProcess, &status)) run.status = int(status);
     }
     CloseHandle(process.hProcess);
+    // The standard error is a text stream: each line ends in CR LF, read
+    // back as the LF the program wrote.
     const std::vector<unsigned char> text = readFile(errPath);
-    run.err.assign(text.begin(), text.end());
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n') run.err += char(text[i]);
     return run;
 }
 

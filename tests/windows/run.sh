@@ -9,14 +9,28 @@
 #     the Start menu entry (the game, its icon, the install folder as its
 #     working folder) and the uninstaller's entry among installed programs;
 #     the uninstaller, run with /S, removes all of it;
+#   - the zip's game in a real window under Wine and Xvfb, driven by the
+#     end-to-end scripts of tests/e2e/ through a build folder of its own
+#     whose programs start the .exe files under Wine: the menu's pixels
+#     against the tile sheet, New game, Play, a factory built by a click, Q,
+#     ESC, Quit with status 0 (game.sh); the loss and its text, and no click
+#     carried from the end screen into the menu (end_screen_click.sh); keys
+#     of several layouts and a click (window_input.sh, with the windows
+#     preset's key_probe.exe); the frame of a program that never calls
+#     retrace() in the window on both drawing paths (display_rule.sh, with
+#     the windows preset's frame_probe.exe); the close button on every
+#     screen with status 0 (shutdown.sh); a missing tile sheet gives status 1
+#     and its message on stderr; started as Explorer starts it (no standard
+#     error), its message and --help come in a message box;
+#   - the installed program, started in its Start menu entry's working
+#     folder, shows the menu;
 #   - the programmer's zip: a small program built against it with
 #     find_package(NURV) and the toolchain file, run headless under Wine,
 #     draws what it was asked to.
 #
-# Until the window front end builds for Windows, the package preset leaves
-# the game out; the game's checks then say SKIP and the rest still run.
-#
 # Usage: tests/windows/run.sh [PACKAGE_DIR]   (default: build-windows, as scripts/build-windows.sh leaves it)
+# The probes are BUILD_DIR/tests/*.exe, BUILD_DIR being
+# $VELMORAN_WINDOWS_BUILD or build-windows (the windows preset's).
 set -euo pipefail
 source=$(cd "$(dirname "$0")/../.." && pwd)
 packages=$(cd "${1:-$source/build-windows}" && pwd)
@@ -36,6 +50,7 @@ pass() {
 }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+windows_build=${VELMORAN_WINDOWS_BUILD:-$source/build-windows}
 
 # DLLs a program may import: Windows' own and SDL2.dll; never the
 # compiler's runtime (libstdc++, libgcc, winpthread).
@@ -54,9 +69,9 @@ check_imports() {  # program.exe
 
 player_zip="$packages/velmoran-$version-windows-x64.zip"
 setup="$packages/velmoran-$version-setup.exe"
-if [ ! -f "$player_zip" ]; then
-    echo "SKIP: no $(basename "$player_zip"): the game is not built for Windows yet (the window front end)"
-else
+[ -f "$player_zip" ] || fail "no $player_zip"
+[ -f "$setup" ] || fail "no $setup"
+{
     "$python" - "$player_zip" >"$work/zip-files" <<'EOF'
 import sys, zipfile
 for name in sorted(zipfile.ZipFile(sys.argv[1]).namelist()):
@@ -87,13 +102,125 @@ FILES
     done
     grep -q $'\r$' "$game/README.txt" || fail "README.txt has Unix line ends"
     pass "the player's zip: $(stat -c %s "$player_zip") bytes, the six files, GUI program with icon and version $version"
-fi
+}
+
+# --- the game in a real window, under Wine ----------------------------------------------
+
+# Wine's server and its services end with nothing of them left: the next
+# program starts them again on its own display (the services keep the
+# display they were started on, and each script has an Xvfb of its own).
+stop_wine() {
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+}
+
+# Each end-to-end script in a process of its own, with a time limit. Now
+# and then (about one start in a hundred or two, more often with the
+# machine busy) a program under Wine keeps its first picture until input
+# comes, a fault not yet found: a script that fails is run once more, and
+# the first failure is shown.
+e2e() {  # SCRIPT [LIMIT]
+    local started=$SECONDS try
+    for try in 1 2; do
+        stop_wine
+        if timeout "${2:-300}" bash "$source/tests/e2e/$1.sh" "$work/e2e-build" "$source" >"$work/$1.log" 2>&1; then
+            pass "under Wine, tests/e2e/$1.sh in $((SECONDS - started)) s: $(tail -n 1 "$work/$1.log")"
+            return
+        fi
+        [ "$try" = 2 ] || echo "again: under Wine, tests/e2e/$1.sh failed once: $(tail -n 3 "$work/$1.log")" >&2
+    done
+    fail "under Wine, tests/e2e/$1.sh, twice: $(tail -n 5 "$work/$1.log")"
+}
+
+# A build folder as the end-to-end scripts know one: its programs start the
+# zip's velmoran.exe and the windows preset's probes under Wine.
+frame_probe="$windows_build/tests/frame_probe.exe"
+key_probe="$windows_build/tests/key_probe.exe"
+for probe in "$frame_probe" "$key_probe"; do
+    [ -f "$probe" ] || fail "no $probe: build the windows preset first (scripts/build-windows.sh)"
+done
+mkdir -p "$work/e2e-build/VELMORAN" "$work/e2e-build/tests"
+cat >"$work/e2e-build/VELMORAN/velmoran" <<WRAPPER
+#!/bin/sh
+exec "$wine_run" "$game/velmoran.exe" "\$@"
+WRAPPER
+cat >"$work/e2e-build/tests/key_probe" <<WRAPPER
+#!/bin/sh
+exec "$wine_run" "$key_probe" "\$@"
+WRAPPER
+# Wine's monotonic clock is not Linux's CLOCK_MONOTONIC (Wine's runs on the
+# raw clock, apart from it by the clock's slewing since boot, a tenth of a
+# second or more): each fill is timed again as its line arrives, on
+# display_rule.sh's clock.
+cat >"$work/e2e-build/tests/frame_probe" <<WRAPPER
+#!/bin/bash
+set -o pipefail
+"$wine_run" "$frame_probe" "\$@" | "$python" -u -c '
+import sys, time
+for line in sys.stdin:
+    words = line.split()
+    if len(words) == 5:
+        words[1] = f"{time.monotonic():.6f}"
+        line = " ".join(words) + "\n"
+    sys.stdout.write(line)
+    sys.stdout.flush()
+'
+WRAPPER
+chmod +x "$work/e2e-build/VELMORAN/velmoran" "$work/e2e-build/tests/frame_probe" "$work/e2e-build/tests/key_probe"
+
+# A prefix of the package folder's own, made before the first script
+# starts a program (making it takes longer than a script waits for a window).
+export WINEPREFIX="$packages/wine-e2e"
+(cd "$work" && DISPLAY= timeout 300 "$wine_run" cmd.exe /c exit) || fail "no Wine prefix at $WINEPREFIX"
+stop_wine
+
+e2e game 180
+e2e end_screen_click 180
+e2e window_input 180
+e2e display_rule 300
+SHUTDOWN_E2E_WAYS=close e2e shutdown 300
+
+# A missing tile sheet: status 1 and its message on stderr, never a box
+# waited on. Started as Explorer starts it, without a standard error: the
+# same message in a box (read and answered by explorer_start.exe), and
+# --help.
+mkdir -p "$work/empty"
+stop_wine
+$host-g++-posix -std=c++20 -Wall -Wextra -Werror -O2 -static -o "$work/explorer_start.exe" \
+    "$source/tests/windows/explorer_start.cpp" || fail "cannot build explorer_start.exe"
+windows_path() { echo "Z:${1//\//\\}"; }
+(
+    # shellcheck source=../e2e/lib/xvfb.bash
+    . "$source/tests/e2e/lib/xvfb.bash"
+    trap stop_xvfb EXIT
+    start_xvfb
+    export SDL_AUDIODRIVER=dummy
+    explorer() {  # FOLDER ARGUMENT...
+        local folder=$1
+        shift
+        timeout 120 "$wine_run" "$work/explorer_start.exe" "$(windows_path "$folder")" \
+            "$(windows_path "$game/velmoran.exe")" "$@" | tr -d '\r'
+    }
+    # A missing tile sheet: status 1, its message on stderr, no box waited on.
+    status=0
+    (cd "$work/empty" && timeout 60 "$wine_run" "$game/velmoran.exe" >/dev/null 2>"$work/err") || status=$?
+    [ "$status" = 1 ] || fail "without a tile sheet: status $status, expected 1: $(cat "$work/err")"
+    [ "$(cat "$work/err")" = "Cannot open bitmap" ] || fail "without a tile sheet: stderr '$(cat "$work/err")'"
+    said=$(explorer "$work/empty")
+    [ "$said" = $'box velmoran\ntext Cannot open bitmap\nstatus 1' ] ||
+        fail "started from Explorer without a tile sheet: $said"
+    said=$(explorer "$work/empty" --help)
+    grep -qx 'text usage: velmoran \[--fullscreen\] \[--window WIDTHxHEIGHT\]' <<<"$said" &&
+        grep -qx 'text Keys: the arrows scroll the view, Q collects, ESC leaves for the menu,' <<<"$said" &&
+        [ "$(tail -n 1 <<<"$said")" = "status 0" ] || fail "started from Explorer with --help: $said"
+) || exit 1
+pass "without a tile sheet: status 1 and \"Cannot open bitmap\" on stderr, or in a box when started as Explorer starts it; --help in a box"
+stop_wine
+unset WINEPREFIX
 
 # --- the installer, silently -----------------------------------------------------------
 
-if [ ! -f "$setup" ]; then
-    echo "SKIP: no $(basename "$setup"): the game is not built for Windows yet"
-else
+{
     # A prefix of its own, new each run, so nothing from an earlier install counts.
     export WINEPREFIX="$packages/wine-setup"
     WINEPREFIX="$WINEPREFIX" wineserver -k 2>/dev/null || true
@@ -146,6 +273,21 @@ EOF
     done
     pass "the installer /S: $(stat -c %s "$setup") bytes, files under Program Files, Start menu entry in the install folder, uninstall entry"
 
+    # The installed game, started in the entry's working folder.
+    stop_wine
+    workdir=$(sed -n 's/^workdir //Ip' "$work/link" | tr -d '\r\000')
+    workdir="$drive_c/${workdir#[Cc]:\\}"
+    workdir=${workdir//\\//}
+    mkdir -p "$work/installed-build/VELMORAN"
+    cat >"$work/installed-build/VELMORAN/velmoran" <<WRAPPER
+#!/bin/sh
+exec "$wine_run" "$install_dir/velmoran.exe" "\$@"
+WRAPPER
+    chmod +x "$work/installed-build/VELMORAN/velmoran"
+    timeout 180 bash "$source/tests/windows/installed_menu.sh" "$work/installed-build" "$source" "$workdir" \
+        >"$work/installed.log" 2>&1 || fail "the installed game: $(tail -n 5 "$work/installed.log")"
+    pass "$(tail -n 1 "$work/installed.log")"
+
     # The uninstaller copies itself away and returns at once; the copy
     # removes everything within a minute.
     timeout 60 "$wine_run" "C:\\Program Files\\VELMORAN\\uninstall.exe" /S || fail "the uninstaller ended with status $?"
@@ -160,7 +302,7 @@ EOF
     pass "the uninstaller /S removed the files, the folder, the entry and the registry keys"
     wineserver -k 2>/dev/null || true
     unset WINEPREFIX
-fi
+}
 
 # --- the programmer's zip -------------------------------------------------------------------
 
