@@ -228,6 +228,43 @@ TEST_F(KeyEvents, PressesAreReadInOrderAndReleasesAreNot) {
     EXPECT_EQ(dos::kbhit(), 0);
 }
 
+// The window opens, then the machine powers on: input the window thread
+// took in between (the pointer's place when the window opens under it, a
+// key pressed at once) reaches the program, in the order of the front
+// end's own power-on.
+TEST(PowerOnOrder, InputTakenBeforeThePowerOnReachesTheProgram) {
+    using namespace dos::sdl;
+    exchange::input.reset(exchange::nowNanos());  // before the window opens
+    exchange::Input pointer{};  // as the window thread maps a point of the window
+    pointer.kind = exchange::Input::Kind::pointer;
+    pointer.x = 320;
+    pointer.y = 100;
+    exchange::input.send(pointer);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.state = SDL_PRESSED;
+    key.key.keysym.scancode = SDL_SCANCODE_A;
+    input::handleEvent(key);
+
+    static dos::machine::FrontEnd takingInput{.pump = [] { exchange::input.deliver(); },
+                                              .present = nullptr,
+                                              .waitForKey = nullptr,
+                                              .speakerChanged = nullptr,
+                                              .mouseCursorChanged = nullptr,
+                                              .sleepUntil = nullptr};
+    dos::machine::powerOn(&takingInput);
+    exchange::input.startRefreshes(exchange::nowNanos());
+
+    dos::REGS in{}, out{};
+    in.x.ax = 3;
+    dos::int86(0x33, &in, &out);
+    EXPECT_EQ(out.x.cx, 320) << "the pointer's place, in half pixels";
+    EXPECT_EQ(out.x.dx, 100);
+    ASSERT_EQ(dos::kbhit(), 1);
+    EXPECT_EQ(dos::getch(), 'a');
+    dos::machine::powerOff();
+}
+
 // Mouse buttons through a real window of SDL's dummy video driver, 960 x 720,
 // so that window points map to the driver's units: (480, 360) is x 320 in
 // half pixels, y 100. The events go into SDL's queue, where the window

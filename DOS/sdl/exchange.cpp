@@ -63,6 +63,12 @@ void InputChannel::reset(int64_t now) {
     pacer_.next = now;
 }
 
+void InputChannel::startRefreshes(int64_t now) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    pacer_ = RefreshPacer{};
+    pacer_.next = now;
+}
+
 void InputChannel::send(const Input& input) {
     {
         const std::lock_guard<std::mutex> hold(lock_);

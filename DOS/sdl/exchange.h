@@ -71,6 +71,10 @@ class InputChannel {
 public:
     // Empties the queue and starts the refreshes from `now`.
     void reset(int64_t now);
+    // Starts the refreshes from `now`, keeping what is queued: the input the
+    // window took between opening and the machine's power-on (the pointer's
+    // place when the window opens under it) reaches the program.
+    void startRefreshes(int64_t now);
 
     // The window thread: queues `input`, owes the program early passes
     // (pacing.h) and wakes it.

@@ -155,6 +155,7 @@ void powerOn(const char* title, const WindowOptions& options, const WindowIcon* 
     // default action would still end the program.
     host::routeQuitRequests();
     exchange::pictures.reset();
+    exchange::input.reset(nowNanos());
     exchange::requests.stop.store(false);
     exchange::requests.cursorShown.store(false);
     exchange::requests.speakerChanged.store(false);
@@ -172,7 +173,7 @@ void powerOn(const char* title, const WindowOptions& options, const WindowIcon* 
     // window's own start, however long that took.
     machine::powerOn(&frontEnd);
     const int64_t now = nowNanos();
-    exchange::input.reset(now);
+    exchange::input.startRefreshes(now);
     program.lastWaitEnd = now;
     exchange::requests.cursorShown.store(machine::mouseCursorShown());
     handOver(now, now + PASS_GRACE_NANOS);  // the power-on picture
