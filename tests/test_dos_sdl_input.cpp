@@ -277,16 +277,27 @@ protected:
     }
     void TearDown() override { dos::sdl::powerOff(); }
 
-    // Waits until the window thread has handed over every event pushed so
-    // far: it takes them in order, so once a key pushed after them reaches
-    // getch, they have reached the machine.
-    static void taken() {
+    // Polls the driver as a program's loop does, until the window thread
+    // has handed over every event pushed so far (it takes them in order, so
+    // once a key pushed after them is in the keyboard buffer, they have
+    // reached the machine): the buttons any of those looks reported, and
+    // the place the last one did. Looking all along keeps a press that came
+    // and went between two looks remembered however slow the machine is.
+    static std::array<uint16_t, 3> pollUntilTaken() {
         SDL_Event event{};
         event.type = SDL_KEYDOWN;
         event.key.state = SDL_PRESSED;
         event.key.keysym.scancode = SDL_SCANCODE_M;
-        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-        ASSERT_EQ(dos::getch(), 'm');
+        EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        std::array<uint16_t, 3> seen{};
+        for (;;) {
+            const std::array<uint16_t, 3> now = status();
+            seen = {uint16_t(seen[0] | now[0]), now[1], now[2]};
+            if (dos::kbhit()) break;
+            SDL_Delay(1);
+        }
+        EXPECT_EQ(dos::getch(), 'm');
+        return seen;
     }
 
     static void push(uint32_t type, uint8_t button, int x, int y) {
@@ -317,36 +328,37 @@ protected:
 };
 
 TEST_F(MouseEvents, PressAndReleaseInOneBatchAreSeenByTheNextStatusRequest) {
+    status();  // the program polls the mouse
     push(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 480, 360);
     push(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 480, 360);
-    taken();
-    EXPECT_EQ(status(), (std::array<uint16_t, 3>{1, 320, 100}));
+    EXPECT_EQ(pollUntilTaken(), (std::array<uint16_t, 3>{1, 320, 100}));
     EXPECT_EQ(status(), (std::array<uint16_t, 3>{0, 320, 100}));
 }
 
 TEST_F(MouseEvents, EachButtonIsFedWithItsOwnPlace) {
+    status();
     pushMotion(0, 0);
     push(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 240, 180);
     push(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 240, 180);
     push(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 240, 180);
     push(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 0, 0);  // no such button on a PC mouse
-    taken();
     // The X1 press came at (0, 0) but moves nothing.
-    EXPECT_EQ(status(), (std::array<uint16_t, 3>{2 | 4, 160, 50}));
+    EXPECT_EQ(pollUntilTaken(), (std::array<uint16_t, 3>{2 | 4, 160, 50}));
     EXPECT_EQ(status(), (std::array<uint16_t, 3>{4, 160, 50}));  // middle still held
     push(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 959, 719);
-    taken();
+    EXPECT_EQ(pollUntilTaken()[0] & 2, 0);
     EXPECT_EQ(status(), (std::array<uint16_t, 3>{0, 639, 199}));
 }
 
 TEST_F(MouseEvents, AHeldButtonStaysDownUntilReleased) {
+    status();
     push(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 480, 360);
     pushMotion(481, 361);
-    taken();
+    EXPECT_EQ(pollUntilTaken()[0], 1);
     EXPECT_EQ(status()[0], 1);
     EXPECT_EQ(status()[0], 1);
     push(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 600, 360);
-    taken();
+    pollUntilTaken();
     EXPECT_EQ(status(), (std::array<uint16_t, 3>{0, 400, 100}));
 }
 
