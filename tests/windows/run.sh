@@ -114,22 +114,13 @@ stop_wine() {
     wineserver -w 2>/dev/null || true
 }
 
-# Each end-to-end script in a process of its own, with a time limit. Now
-# and then (about one start in a hundred or two, more often with the
-# machine busy) a program under Wine keeps its first picture until input
-# comes, a fault not yet found: a script that fails is run once more, and
-# the first failure is shown.
+# Each end-to-end script in a process of its own, with a time limit.
 e2e() {  # SCRIPT [LIMIT]
-    local started=$SECONDS try
-    for try in 1 2; do
-        stop_wine
-        if timeout "${2:-300}" bash "$source/tests/e2e/$1.sh" "$work/e2e-build" "$source" >"$work/$1.log" 2>&1; then
-            pass "under Wine, tests/e2e/$1.sh in $((SECONDS - started)) s: $(tail -n 1 "$work/$1.log")"
-            return
-        fi
-        [ "$try" = 2 ] || echo "again: under Wine, tests/e2e/$1.sh failed once: $(tail -n 3 "$work/$1.log")" >&2
-    done
-    fail "under Wine, tests/e2e/$1.sh, twice: $(tail -n 5 "$work/$1.log")"
+    local started=$SECONDS
+    stop_wine
+    timeout "${2:-300}" bash "$source/tests/e2e/$1.sh" "$work/e2e-build" "$source" >"$work/$1.log" 2>&1 ||
+        fail "under Wine, tests/e2e/$1.sh: $(tail -n 5 "$work/$1.log")"
+    pass "under Wine, tests/e2e/$1.sh in $((SECONDS - started)) s: $(tail -n 1 "$work/$1.log")"
 }
 
 # A build folder as the end-to-end scripts know one: its programs start the
