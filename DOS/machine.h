@@ -35,6 +35,10 @@ struct FrontEnd {
     void (*sleepUntil)(int64_t deadlineNanos);
 };
 
+// The monotonic clock, in nanoseconds, that the machine's deadlines are on
+// (the tick count's, sleepUntil's): a front end times its own waits by it.
+int64_t nowNanos();
+
 // Installs the front end and resets the machine to its power-on state:
 // mode 03h, empty keyboard buffer, mouse driver not reset, speaker silent,
 // tick count from the local time of day.

@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, FrenchLayout, ::testing::ValuesIn(FRENCH_CASES), 
 class KeyEvents : public ::testing::Test {
 protected:
     void SetUp() override {
-        dos::sdl::exchange::input.reset(dos::sdl::exchange::nowNanos());
+        dos::sdl::exchange::input.reset(dos::machine::nowNanos());
         dos::machine::powerOn(&takingInput);
     }
 
@@ -234,7 +234,7 @@ TEST_F(KeyEvents, PressesAreReadInOrderAndReleasesAreNot) {
 // end's own power-on.
 TEST(PowerOnOrder, InputTakenBeforeThePowerOnReachesTheProgram) {
     using namespace dos::sdl;
-    exchange::input.reset(exchange::nowNanos());  // before the window opens
+    exchange::input.reset(dos::machine::nowNanos());  // before the window opens
     exchange::Input pointer{};  // as the window thread maps a point of the window
     pointer.kind = exchange::Input::Kind::pointer;
     pointer.x = 320;
@@ -253,7 +253,7 @@ TEST(PowerOnOrder, InputTakenBeforeThePowerOnReachesTheProgram) {
                                               .mouseCursorChanged = nullptr,
                                               .sleepUntil = nullptr};
     dos::machine::powerOn(&takingInput);
-    exchange::input.startRefreshes(exchange::nowNanos());
+    exchange::input.startRefreshes(dos::machine::nowNanos());
 
     dos::REGS in{}, out{};
     in.x.ax = 3;

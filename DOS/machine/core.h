@@ -33,7 +33,7 @@ extern const machine::FrontEnd* frontEnd;
 // The BIOS tick count (tick_count.cpp): taken from the monotonic clock, stored
 // at 0040:006C by the interrupt thread (interrupts.cpp) or, where the machine
 // has no such thread, by every call into the machine.
-int64_t nowNanos();       // the monotonic clock
+using machine::nowNanos;  // the monotonic clock (DOS/machine.h)
 uint32_t currentTicks();
 int64_t nextTickNanos();  // monotonic time of the next tick boundary
 void storeTicks();        // currentTicks() at 0040:006C, in one atomic store

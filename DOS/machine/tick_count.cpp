@@ -100,11 +100,6 @@ std::recursive_mutex& tickClockLock() { return tickLock; }
 
 void renewTickClockLock() { new (&tickLock) std::recursive_mutex(); }
 
-int64_t nowNanos() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 uint32_t currentTicks() {
     const std::lock_guard<std::recursive_mutex> hold(tickLock);
     return tickClock.baseTicks + uint32_t(ticksIn(elapsedNanos()));
@@ -157,5 +152,10 @@ uint32_t ticks() {
 }
 
 void setTicks(uint32_t value) { core::setTickCount(value); }
+
+int64_t nowNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 }  // namespace dos::machine

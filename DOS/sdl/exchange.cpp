@@ -20,11 +20,6 @@ PictureHandOver pictures;
 InputChannel input;
 WindowRequests requests;
 
-int64_t nowNanos() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 void PictureHandOver::reset() {
     sentValid_ = false;
     filling_ = 0;
@@ -130,7 +125,7 @@ void InputChannel::waitForRefresh() {
     for (;;) {
         if (machine::quitRequested()) break;
         const int64_t due = pacer_.due();
-        if (nowNanos() >= due) break;
+        if (machine::nowNanos() >= due) break;
         arrived_.wait_until(hold, at(due));
     }
     pacer_.returned();
@@ -139,7 +134,7 @@ void InputChannel::waitForRefresh() {
 
 void InputChannel::waitForInput(int64_t until) {
     std::unique_lock<std::mutex> hold(lock_);
-    while (!pending_.load(std::memory_order_relaxed) && !woken_ && !machine::quitRequested() && nowNanos() < until)
+    while (!pending_.load(std::memory_order_relaxed) && !woken_ && !machine::quitRequested() && machine::nowNanos() < until)
         arrived_.wait_until(hold, at(until));
     woken_ = false;
 }

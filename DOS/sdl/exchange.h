@@ -119,6 +119,5 @@ extern PictureHandOver pictures;
 extern InputChannel input;
 extern WindowRequests requests;
 
-int64_t nowNanos();
 
 }  // namespace dos::sdl::exchange

@@ -29,7 +29,7 @@
 namespace dos::sdl {
 namespace {
 
-using exchange::nowNanos;
+using machine::nowNanos;
 
 // A program that neither presented, polled nor waited in the front end for
 // this long is quiet: its polls hand its frame over, and when the polls stop

@@ -229,7 +229,7 @@ bool openWindow(const char* title, const WindowOptions& options, const WindowIco
     // The window manager tells the frame's size when it has framed the
     // window, some events later.
     state.usable = usable;
-    state.fitUntil = exchange::nowNanos() + FRAME_WAIT_NANOS;
+    state.fitUntil = dos::machine::nowNanos() + FRAME_WAIT_NANOS;
     state.framePending = fit && !options.fullScreen;
     SDL_StopTextInput();  // keys are read as key presses, never as composed text
     showCursor(exchange::requests.cursorShown.load());
@@ -262,7 +262,7 @@ int64_t nextRead() {
 int waitMilliseconds() {
     const int64_t at = nextRead();
     if (at == INT64_MAX) return -1;
-    const int64_t left = at - exchange::nowNanos();
+    const int64_t left = at - dos::machine::nowNanos();
     if (left <= 0) return 0;
     return static_cast<int>(std::min<int64_t>((left + 999'999) / 1'000'000, INT_MAX));
 }
@@ -272,7 +272,7 @@ void handle(const SDL_Event& event) {
     // The window manager may place the window again once it has framed it.
     if (state.framePending && event.type == SDL_WINDOWEVENT) {
         fitFrame();
-        state.framePending = exchange::nowNanos() < state.fitUntil;
+        state.framePending = dos::machine::nowNanos() < state.fitUntil;
     }
     input::handleEvent(event);
 }
@@ -286,7 +286,7 @@ void serveRequests() {
 void showPicture() {
     if (exchange::pictures.take()) {
         state.redraw = true;
-    } else if (const int64_t now = exchange::nowNanos(); now >= nextRead()) {
+    } else if (const int64_t now = dos::machine::nowNanos(); now >= nextRead()) {
         // The program is quiet: its frame as it stands (see above).
         exchange::Picture& held = exchange::pictures.held();
         std::memcpy(held.frame, machine::vgaWindow(), sizeof held.frame);
