@@ -34,9 +34,5 @@ for button in "Quit 100 126" "New_game 100 72"; do
     check_window "menu-after-${name}" "$menu"
 done
 
-click 100 126  # Quit, on the menu itself
-wait_for_exit "$program_pid" 10
-program_pid=""
-[ "$exit_status" = 0 ] || fail "Quit: status $exit_status, expected 0: $(cat "$work/err")"
-[ ! -s "$work/err" ] || fail "stderr: $(cat "$work/err")"
+quit_from_menu  # Quit, on the menu itself
 echo "end screen click: nothing carried into the menu; the menu's own click works"

@@ -68,9 +68,5 @@ check_window menu-again "
 2 190 index 6"
 
 # --- Quit ----------------------------------------------------------------------------
-click 100 126
-wait_for_exit "$program_pid" 10
-program_pid=""
-[ "$exit_status" = 0 ] || fail "Quit: status $exit_status, expected 0; stderr: $(head -c 3000 "$work/err")"
-[ ! -s "$work/err" ] || fail "stderr not empty: $(cat "$work/err")"
+quit_from_menu
 echo "game: menu, new game, play, factory, Q, ESC, Quit as expected"

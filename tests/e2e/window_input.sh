@@ -74,9 +74,5 @@ done
 xdotool key Escape
 point_at 300 190
 check_window menu-again "67 68 tile 0 1 3 4"
-click 100 126
-wait_for_exit "$program_pid" 10
-program_pid=""
-[ "$exit_status" = 0 ] || fail "Quit: status $exit_status, expected 0; stderr: $(head -c 3000 "$work/err")"
-[ ! -s "$work/err" ] || fail "stderr not empty: $(cat "$work/err")"
+quit_from_menu
 echo "window input: the layouts' characters, a plain click, and Q, as expected"

@@ -22,9 +22,5 @@ check_window menu "
 220 76 tile 2 1 12 12
 67 122 tile 0 1 3 4
 250 70 index 6"
-click 100 126
-wait_for_exit "$program_pid" 20
-program_pid=""
-[ "$exit_status" = 0 ] || fail "Quit: status $exit_status, expected 0; stderr: $(head -c 3000 "$work/err")"
-[ ! -s "$work/err" ] || fail "stderr not empty: $(cat "$work/err")"
+quit_from_menu 20
 echo "the installed game in its working folder: the menu, then Quit with status 0"

@@ -23,3 +23,13 @@ start_game() {
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^VELMORAN' | head -n 1) ||
         fail "no VELMORAN window appeared: $(cat "$work/err")"
 }
+
+# On the main menu: clicks Quit and expects the game to end within $1
+# seconds (10 unless given) with status 0 and nothing on stderr.
+quit_from_menu() {
+    click 100 126
+    wait_for_exit "$program_pid" "${1:-10}"
+    program_pid=""
+    [ "$exit_status" = 0 ] || fail "Quit: status $exit_status, expected 0; stderr: $(head -c 3000 "$work/err")"
+    [ ! -s "$work/err" ] || fail "stderr not empty: $(cat "$work/err")"
+}
