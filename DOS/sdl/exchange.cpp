@@ -7,14 +7,11 @@
 #include <utility>
 
 namespace dos::sdl::exchange {
-namespace {
 
 std::chrono::steady_clock::time_point at(int64_t nanos) {
     using Clock = std::chrono::steady_clock;
     return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(nanos)));
 }
-
-}  // namespace
 
 PictureHandOver pictures;
 InputChannel input;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -114,6 +115,9 @@ struct WindowRequests {
     // itself (nanoseconds; INT64_MAX while it waits for a key).
     std::atomic<int64_t> quietUntil{0};
 };
+
+// A time on machine::nowNanos's clock as the standard library's waits take it.
+std::chrono::steady_clock::time_point at(int64_t nanos);
 
 extern PictureHandOver pictures;
 extern InputChannel input;

@@ -106,9 +106,7 @@ void waitForKeyHook() {
 void sleepUntilHook(int64_t deadline) {
     if (!program.detached) handOver(nowNanos(), deadline + PASS_GRACE_NANOS);
     // sleep_until sleeps again after an interrupted sleep until the deadline.
-    using Clock = std::chrono::steady_clock;
-    std::this_thread::sleep_until(
-        Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(deadline))));
+    std::this_thread::sleep_until(exchange::at(deadline));
     program.lastWaitEnd = nowNanos();
 }
 
